@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "encoding.h"
-#include "io.h"
+#include "input-output.h"
 #include "quillora/classical.h"
 #include "quillora/decorate.h"
 #include "quillora/slanted.h"

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "io.h"
+#include "input-output.h"
 
 namespace quillora::cli {
 namespace {

@@ -1,4 +1,5 @@
-// The command's reading and writing. The system's part is in io-posix.cpp and io-win32.cpp.
+// The command's reading and writing; the system's part is in input-output-posix.cpp and
+// input-output-win32.cpp.
 #pragma once
 
 #include <cstddef>

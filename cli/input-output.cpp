@@ -1,4 +1,4 @@
-#include "io.h"
+#include "input-output.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "io.h"
+#include "input-output.h"
 
 namespace quillora::cli {
 
