@@ -98,14 +98,12 @@ bool WrapsAround(TextView t) {
 Outcome RunClassical(const Settings& s, TextView input) {
   if (IsEmpty(input)) return {std::nullopt, "the input is empty"};
   const std::int32_t n = ToInteger(s.per_column);
-  if (n == 0) return {std::nullopt, "the per-column count is 0 (or not a number)"};
-  if (n < 0) {
-    std::string reason = "the per-column count '" + s.per_column_given + "' is below 1";
-    if (WrapsAround(s.per_column)) {
-      reason += " (it wraps around to " + std::to_string(n) + " in 32 bits)";
-    }
-    return {std::nullopt, reason};
+  if (n <= 0 && WrapsAround(s.per_column)) {
+    return {std::nullopt, "the per-column count '" + s.per_column_given + "' wraps around to " +
+                              std::to_string(n) + " in 32 bits, below 1"};
   }
+  if (n == 0) return {std::nullopt, "the per-column count is 0 (or not a number)"};
+  if (n < 0) return {std::nullopt, "the per-column count " + std::to_string(n) + " is below 1"};
   return Checked(ClassicalLayout(input, s.per_column, s.classical));
 }
 

@@ -175,9 +175,11 @@ TEST(CliTest, NoResultExitsThreeWithAReason) {
   struct Case {
     std::string args, input, reason;
   } cases[] = {
-      {"classical -n -2", "x", "the per-column count '-2' is below 1"},
+      {"classical -n -2", "x", "the per-column count -2 is below 1"},
       {"classical -n 2147483648", "x",
-       "the per-column count '2147483648' is below 1 (it wraps around to -2147483648 in 32 bits)"},
+       "the per-column count '2147483648' wraps around to -2147483648 in 32 bits, below 1"},
+      {"classical -n ４２９４９６７２９６", "x",
+       "'４２９４９６７２９６' wraps around to 0 in 32 bits"},
       {"classical -n 0", "x", "per-column count is 0"},
       {"classical -n abc", "x", "per-column count is 0"},
       {"classical", "", "the input is empty"},
