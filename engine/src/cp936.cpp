@@ -1,5 +1,6 @@
 #include "quillora/cp936.h"
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -64,6 +65,9 @@ const std::uint32_t* Utf8Table() {
   }();
   return table.get();
 }
+
+// Words and packed UTF-8 are read and stored lowest byte first.
+static_assert(std::endian::native == std::endian::little);
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
@@ -155,14 +159,20 @@ struct Utf8Counter {
 
 struct Utf8Writer {
   unsigned char* p;
+  unsigned char* end;
   void Copy(const unsigned char* from, std::size_t k) {
     std::memcpy(p, from, k);
     p += k;
   }
+  // All four bytes at once where there is room (the fourth is overwritten by what follows).
   void Packed(std::uint32_t e) {
-    p[0] = static_cast<unsigned char>(e);
-    p[1] = static_cast<unsigned char>(e >> 8);
-    if ((e >> 24) == 3) p[2] = static_cast<unsigned char>(e >> 16);
+    if (end - p >= 4) {
+      std::memcpy(p, &e, 4);
+    } else {
+      p[0] = static_cast<unsigned char>(e);
+      p[1] = static_cast<unsigned char>(e >> 8);
+      if ((e >> 24) == 3) p[2] = static_cast<unsigned char>(e >> 16);
+    }
     p += e >> 24;
   }
   void Replaced(std::size_t) {}
@@ -222,8 +232,16 @@ bool WalkUtf8(std::string_view text, bool crlf, Sink& out, Cp936FromUtf8& failur
       ++i;
       continue;
     }
-    std::size_t len = 1;
-    const char32_t cp = DecodeUtf8(s, n, i, len);
+    std::size_t len = 3;
+    char32_t cp;
+    // Most of a Chinese text: three bytes led by E1..EC or EE..EF, which can be neither overlong
+    // nor a surrogate.
+    if (b >= 0xE1 && b <= 0xEF && b != 0xED && n - i >= 3 && (s[i + 1] & 0xC0) == 0x80 &&
+        (s[i + 2] & 0xC0) == 0x80) {
+      cp = (b & 0x0Fu) << 12 | (s[i + 1] & 0x3Fu) << 6 | (s[i + 2] & 0x3Fu);
+    } else {
+      cp = DecodeUtf8(s, n, i, len);
+    }
     if (cp == kInvalid) {
       failure.status = Cp936FromUtf8::Status::kInvalidUtf8;
       failure.at = i;
@@ -294,7 +312,7 @@ Utf8FromCp936 Cp936ToUtf8(TextView cp936, std::string_view line_end) {
   Utf8FromCp936 r;
   if (counter.length > r.utf8.max_size()) throw std::length_error("UTF-8 text too long");
   r.utf8 = WrittenString(static_cast<std::size_t>(counter.length), [&](unsigned char* p) {
-    Utf8Writer writer{p};
+    Utf8Writer writer{p, p + counter.length};
     WalkCp936(cp936, line_end, writer);
   });
   r.replaced = counter.replaced;
