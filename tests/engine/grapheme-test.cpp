@@ -97,7 +97,8 @@ TEST(GraphemeTest, TableMatchesUnicodeData) {
   std::vector<bool> pictographic(kCodePoints, false);
   const auto read = [](const std::string& path, auto apply) {
     const std::vector<std::string> lines = ReadLines(path);
-    ASSERT_FALSE(lines.empty()) << "cannot read " << path;
+    ASSERT_FALSE(lines.empty()) << "cannot read " << path
+                                << " (install unicode-data or set QUILLORA_UNICODE_DIR)";
     for (const std::string& raw : lines) {
       const std::string line = raw.substr(0, raw.find('#'));
       const std::size_t semicolon = line.find(';');
@@ -112,14 +113,16 @@ TEST(GraphemeTest, TableMatchesUnicodeData) {
       for (char32_t c = first; c <= last; ++c) apply(c, value);
     }
   };
-  read(UnicodeFile("auxiliary/GraphemeBreakProperty.txt"), [&](char32_t c, const std::string& v) {
+  const auto set_property = [&](char32_t c, const std::string& v) {
     const auto it = std::find(std::begin(kNames), std::end(kNames), v);
     ASSERT_NE(it, std::end(kNames)) << v;
     property[c] = static_cast<int>(it - std::begin(kNames));
-  });
-  read(UnicodeFile("emoji/emoji-data.txt"), [&](char32_t c, const std::string& v) {
+  };
+  const auto set_pictographic = [&](char32_t c, const std::string& v) {
     if (v == "Extended_Pictographic") pictographic[c] = true;
-  });
+  };
+  ASSERT_NO_FATAL_FAILURE(read(UnicodeFile("auxiliary/GraphemeBreakProperty.txt"), set_property));
+  ASSERT_NO_FATAL_FAILURE(read(UnicodeFile("emoji/emoji-data.txt"), set_pictographic));
   int wrong = 0;
   for (char32_t c = 0; c < kCodePoints && wrong < 10; ++c) {
     const int got = static_cast<int>(GraphemeBreakOf(c));
