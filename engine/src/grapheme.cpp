@@ -43,9 +43,10 @@ Character Decode(const Byte* p, const Byte* end) {
   return {0xFFFD, 1};
 }
 
-// The length of the character at p when it is one of the common characters of Chinese text that
-// have the property Other, or 0. The callers know that such a character breaks from a next one
-// that is ASCII or common too, so these breaks cost a few byte compares and no table.
+// The length of the character at p when it is one of the common characters of Chinese text, all
+// of property Other, or 0. After a character of property Other the rules break before anything
+// but Extend, ZWJ and SpacingMark, and no ASCII or common character is one of those: between two
+// of them the break is decided by these byte compares, with no table and no rules.
 std::size_t CommonLength(const Byte* p, const Byte* end) {
   const unsigned b = p[0];
   if (b - 0x20u < 0x5Fu) return 1;  // printable ASCII
@@ -99,6 +100,9 @@ constexpr auto kJoins = [] {
 // Where a cluster stands for GB11.
 enum class Emoji { kNone, kPictograph, kPictographZwj };  // ExtPict Extend*, then ZWJ
 
+// The cluster at p < end, p taken as a cluster start. Past the fast path the rules run one
+// character at a time, carrying along what GB11 and GB12/13 would look back for; nothing before p
+// matters, since the runs they look at never cross a break.
 std::size_t ClusterLength(const Byte* p, const Byte* end) {
   if (const std::size_t n = CommonLength(p, end)) {
     const Byte* next = p + n;
