@@ -290,6 +290,25 @@ char32_t Cp936CodePoint(std::uint16_t code) {
   return IsLead(lead) && IsTrail(trail) ? kCodePoints[PairIndex(lead, trail)] : 0;
 }
 
+std::size_t FindInvalidUtf8(std::string_view utf8) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
+  for (std::size_t i = 0; i < n;) {
+    if (n - i >= 8 && (Load8(s + i) & kHighBits) == 0) {
+      i += 8;
+      continue;
+    }
+    if (s[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len = 0;
+    if (DecodeUtf8(s, n, i, len) == kInvalid) return i;
+    i += len;
+  }
+  return std::string_view::npos;
+}
+
 Cp936FromUtf8 Utf8ToCp936(std::string_view utf8, bool crlf_line_ends) {
   Cp936FromUtf8 r;
   Cp936Counter counter;

@@ -17,6 +17,10 @@ std::uint16_t Cp936Code(char32_t code_point);
 // The code point of a two-byte CP936 code, or 0 when the pair is no CP936 character.
 char32_t Cp936CodePoint(std::uint16_t code);
 
+// The byte offset of the first sequence that is not valid UTF-8 (stray, truncated or overlong, a
+// surrogate, above U+10FFFF), or npos.
+std::size_t FindInvalidUtf8(std::string_view utf8);
+
 // CP936's one character of a single byte above ASCII: 0x80 is the euro sign, which has no
 // two-byte code.
 inline constexpr unsigned char kCp936EuroByte = 0x80;
