@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const unsigned char trail = static_cast<unsigned char>(t[i + 1]);
     Text want = t.substr(i, 2);
     if (HasTraditionalEntry(lead, trail)) {
-      const unsigned char* e = table.data() + TraditionalEntryOffset(lead, trail);
-      want = Text{static_cast<char>(e[0]), static_cast<char>(e[1])};
+      const std::uint16_t to = table[TraditionalIndex(lead, trail)];
+      want = Text{static_cast<char>(to & 0xFF), static_cast<char>(to >> 8)};
     }
     LAW(once.compare(i, 2, want) == 0, "text", t, "once", once);
     i += 2;

@@ -116,15 +116,17 @@ class CellSource {
 void WriteColumns(const Page& g, std::int64_t first, std::int64_t count, const unsigned char* block,
                   TextView separator, char* out) {
   const std::int64_t column_bytes = 2 * g.rows;
+  if (g.separator == 0) {
+    // Neighbours in the text are neighbours in the row: runs of cells, read across columns.
+    const unsigned char* src = block + (g.left_to_right ? 0 : (count - 1) * column_bytes);
+    char* dst = out + g.CellAt(g.left_to_right ? first : first + count - 1, 0);
+    detail::ActiveKernel().columns_to_rows(
+        src, g.left_to_right ? column_bytes : -column_bytes, static_cast<std::size_t>(g.rows),
+        static_cast<std::size_t>(count), reinterpret_cast<unsigned char*>(dst),
+        static_cast<std::size_t>(g.RowSize()));
+    return;
+  }
   for (std::int64_t j = 0; j < g.rows; ++j) {
-    if (g.separator == 0) {
-      // Neighbours in the text are neighbours in the row: one run of cells, read across columns.
-      const std::int64_t step = g.left_to_right ? column_bytes : -column_bytes;
-      const unsigned char* src = block + 2 * j + (g.left_to_right ? 0 : (count - 1) * column_bytes);
-      char* dst = out + g.CellAt(g.left_to_right ? first : first + count - 1, j);
-      for (std::int64_t k = 0; k < count; ++k, dst += 2, src += step) std::memcpy(dst, src, 2);
-      continue;
-    }
     for (std::int64_t k = 0; k < count; ++k) {
       const std::int64_t c = first + k;
       char* dst = out + g.CellAt(c, j);
@@ -195,7 +197,7 @@ std::size_t HalveCells(char* page, const Page& g, char blank) {
         p[to++] = static_cast<unsigned char>(blank);
       } else if (b == 0) {
         p[to++] = a;
-      } else if (const unsigned char ascii = half[a << 8 | b]) {
+      } else if (const unsigned char ascii = half[detail::PairIndex(a, b)]) {
         p[to++] = ascii;
       } else {
         p[to++] = a;
@@ -290,7 +292,8 @@ MaybeText ClassicalLayout(TextView input, TextView per_column, const ClassicalOp
     // No more columns a block than the page has: a short text takes a small block.
     const std::int64_t per_block =
         std::min<std::int64_t>(static_cast<std::int64_t>(kBlockBytes / column_bytes), g.columns);
-    std::vector<unsigned char> block(static_cast<std::size_t>(per_block) * column_bytes);
+    // The kernels read 16 bytes from any cell: room for that past the last column.
+    std::vector<unsigned char> block(static_cast<std::size_t>(per_block) * column_bytes + 16);
     for (std::int64_t c = 0; c < g.columns; c += per_block) {
       const std::int64_t count = std::min(per_block, g.columns - c);
       holes += cells.Fill(block.data(), count * g.rows);
@@ -309,7 +312,7 @@ MaybeText ClassicalLayout(TextView input, TextView per_column, const ClassicalOp
   if (!options.full_width && !HasLayoutOptions(options)) {
     // The window's half width: the whole page, in one walk.
     auto* bytes = reinterpret_cast<unsigned char*>(r.data());
-    r.resize(detail::HalfWidthInto(bytes, r.size(), bytes, true));
+    r.resize(detail::HalfWidthInto(bytes, r.size(), bytes));
   }
   return r;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fast.h"
+#include "kernels.h"
 #include "splitter.h"
 
 namespace quillora {
@@ -31,27 +32,15 @@ MaybeText DecorateText(TextView source, TextView marker) {
   char* out = r.data();
   detail::Splitter lines(source, kLineBreak);
   if (marker.size() == 2) {
-    // The window's markers: a marker and a cell are one four-byte store.
+    // The window's markers: a marker and a cell are one four-byte word.
+    const detail::Kernel& kernel = detail::ActiveKernel();
     std::uint16_t m2;
     std::memcpy(&m2, marker.data(), 2);
     for (TextView line; lines.Next(line);) {
-      const char* cell = line.data();
-      std::size_t k = line.size() / 2;
-#ifdef QUILLORA_SSE2
-      // Eight cells at a time: the marker and the cells interleaved in 16-bit lanes.
-      const __m128i marks = _mm_set1_epi16(static_cast<short>(m2));
-      for (; k >= 8; k -= 8, cell += 16, out += 32) {
-        const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(marks, cells));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(marks, cells));
-      }
-#endif
-      for (; k > 0; --k, cell += 2, out += 4) {
-        std::uint16_t c2;
-        std::memcpy(&c2, cell, 2);
-        const std::uint32_t both = m2 | static_cast<std::uint32_t>(c2) << 16;
-        std::memcpy(out, &both, 4);
-      }
+      const std::size_t k = line.size() / 2;
+      kernel.interleave_marker(reinterpret_cast<const unsigned char*>(line.data()), k, m2,
+                               reinterpret_cast<unsigned char*>(out));
+      out += 4 * k;
       std::memcpy(out, marker.data(), 2);
       std::memcpy(out + 2, "\r\n", 2);
       out += 4;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "fast.h"
+#include "kernels.h"
 #include "quillora/text.h"
 
 namespace quillora::detail {
@@ -48,19 +48,12 @@ class Splitter {
   bool NextPair(TextView& piece, const char* s, std::size_t n) {
     const char d0 = d_[0], d1 = d_[1];
     if (d0 == '\r' && d1 == '\n') {
-      // Whole blocks: the first line break at a character start, if any.
-      const auto* u = reinterpret_cast<const unsigned char*>(s);
-      bool trail_first = false;
-      while (cur_ + 65 <= n) {
-        const BlockChars c = ScanBlock(u + cur_, trail_first);
-        if (const std::uint64_t breaks = LineBreaks(u + cur_, c, u[cur_ + 64])) {
-          cur_ += static_cast<std::size_t>(LowestBit(breaks));
-          return Emit(piece, cur_ + 2);
-        }
-        trail_first = c.last_is_lead;
-        cur_ += 64;
-      }
-      if (trail_first) ++cur_;
+      // Whole blocks first: the first line break at a character start, if they hold one.
+      bool found;
+      cur_ = ActiveKernel()
+                 .find_line_break(reinterpret_cast<const unsigned char*>(s), n, cur_, found)
+                 .i;
+      if (found) return Emit(piece, cur_ + 2);
     }
     while (cur_ + 2 <= n) {
       if (s[cur_] == d0 && s[cur_ + 1] == d1) return Emit(piece, cur_ + 2);

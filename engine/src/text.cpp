@@ -1,11 +1,11 @@
 #include "quillora/text.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "fast.h"
+#include "kernels.h"
 #include "splitter.h"
 #include "walk.h"
 
@@ -55,37 +55,9 @@ TextList SplitText(TextView t, TextView delimiter) {
 Text RemoveLineBreaks(TextView t) {
   const unsigned char* s = Bytes(t);
   const std::size_t n = t.size();
-  Text r = detail::UninitializedText(n + 64);  // room for the block copies' overrun
+  Text r = detail::UninitializedText(n);
   unsigned char* out = Bytes(r);
-  std::size_t i = 0, o = 0;
-  bool trail_first = false, lf_first = false;
-  // Whole blocks, with room after each for the copies' overrun on the input side too.
-  for (; i + 144 <= n; i += 64) {
-    const detail::BlockChars c = detail::ScanBlock(s + i, trail_first);
-    const std::uint64_t breaks = detail::LineBreaks(s + i, c, s[i + 64]) & ~std::uint64_t{lf_first};
-    const std::uint64_t gone = breaks | (breaks << 1) | std::uint64_t{lf_first};
-    trail_first = c.last_is_lead;
-    lf_first = (breaks >> 63) != 0;
-    if (gone == 0) {
-      detail::Copy64(out + o, s + i);
-      o += 64;
-      continue;
-    }
-    // Copy the runs between the deleted bytes.
-    std::size_t from = 0;
-    for (std::uint64_t left = gone; left;) {
-      const std::size_t at = static_cast<std::size_t>(detail::LowestBit(left));
-      left &= left - 1;
-      detail::Copy64(out + o, s + i + from);
-      o += at - from;
-      from = at + 1;
-    }
-    detail::Copy64(out + o, s + i + from);
-    o += 64 - from;
-  }
-  if (lf_first) ++i;  // the LF of a line break the last block deleted
-  // A trail first is copied as it is; the walk goes on after it.
-  if (trail_first) out[o++] = s[i++];
+  auto [i, o] = detail::ActiveKernel().remove_line_breaks(s, n, out);
   while (i + 2 <= n) {
     if (s[i] == '\r' && s[i + 1] == '\n') {
       i += 2;
@@ -125,28 +97,12 @@ Text RemoveAllSpaces(TextView t) {
   return r;
 }
 
-namespace {
-
-// One-byte characters of a block that have a full-width form.
-std::uint64_t PrintableSingles(const unsigned char* p, const detail::BlockChars& c) {
-  return c.singles & detail::PrintableMask(p);
-}
-
-}  // namespace
-
 Text ToFullWidth(TextView t) {
   const unsigned char* s = Bytes(t);
   const std::size_t n = t.size();
+  const detail::Kernel& kernel = detail::ActiveKernel();
   // The size first: every byte one, a lead one more for its trail, a printable byte one more.
-  std::size_t size = 0, i = 0;
-  bool trail_first = false;
-  for (; i + 65 <= n; i += 64) {
-    const detail::BlockChars c = detail::ScanBlock(s + i, trail_first);
-    size += 64 + (c.last_is_lead ? 1 : 0) - (trail_first ? 1 : 0) +
-            detail::Bits(PrintableSingles(s + i, c));
-    trail_first = c.last_is_lead;
-  }
-  if (trail_first) ++i;
+  auto [i, size] = kernel.full_width_size(s, n);
   while (i < n) {
     if (!IsLeadByte(s[i])) {
       size += detail::HasFullWidthForm(s[i]) ? 2 : 1;
@@ -158,32 +114,10 @@ Text ToFullWidth(TextView t) {
       break;
     }
   }
-  Text r = detail::UninitializedText(size + 64);  // room for the block copies' overrun
+  Text r = detail::UninitializedText(size);
   unsigned char* out = Bytes(r);
-  std::size_t o = 0;
-  trail_first = false;
-  for (i = 0; i + 144 <= n; i += 64) {
-    const unsigned char* p = s + i;
-    const detail::BlockChars c = detail::ScanBlock(p, trail_first);
-    const std::size_t end = 64 + (c.last_is_lead ? 1 : 0);
-    std::size_t from = trail_first ? 1 : 0;
-    trail_first = c.last_is_lead;
-    // Everything but the printable one-byte characters is copied as it stands.
-    for (std::uint64_t wide = PrintableSingles(p, c); wide;) {
-      const std::size_t at = static_cast<std::size_t>(detail::LowestBit(wide));
-      wide &= wide - 1;
-      detail::Copy64(out + o, p + from);
-      o += at - from;
-      out[o++] = detail::FullWidthLead(p[at]);
-      out[o++] = detail::FullWidthTrail(p[at]);
-      from = at + 1;
-    }
-    detail::Copy64(out + o, p + from);
-    out[o + 64] = p[from + 64];  // the trail, when the block ends in a lead
-    o += end - from;
-  }
-  if (trail_first) ++i;
-  for (; o < size;) {
+  auto [from, o] = kernel.full_width(s, n, out, size);
+  for (i = from; o < size;) {  // a dangling lead byte is never reached
     const unsigned char b = s[i];
     if (!IsLeadByte(b)) {
       if (detail::HasFullWidthForm(b)) {
@@ -199,75 +133,37 @@ Text ToFullWidth(TextView t) {
       i += 2;
     }
   }
-  r.resize(size);
   return r;
 }
 
 const unsigned char* detail::HalfWidthPairTable() {
   static const auto* table = [] {
     static unsigned char t[65536];
-    for (unsigned pair = 0; pair < 65536; ++pair) {
-      t[pair] =
-          HalfWidthOf(static_cast<unsigned char>(pair >> 8), static_cast<unsigned char>(pair));
+    for (unsigned lead = 0; lead < 256; ++lead) {
+      for (unsigned trail = 0; trail < 256; ++trail) {
+        t[PairIndex(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail))] =
+            HalfWidthOf(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
+      }
     }
     return t;
   }();
   return table;
 }
 
-std::size_t detail::HalfWidthInto(const unsigned char* src, std::size_t n, unsigned char* dst,
-                                  bool in_place) {
+std::size_t detail::HalfWidthInto(const unsigned char* src, std::size_t n, unsigned char* dst) {
   const unsigned char* half = HalfWidthPairTable();
-  std::size_t i = 0, o = 0;
-  bool trail_first = false;
-  // Copies src[from, to) to the output: exactly when writing over the input itself, in fixed
-  // steps that may overrun otherwise (the caller leaves room).
-  const auto copy = [&](std::size_t from, std::size_t to) {
-    if (in_place) {
-      if (dst + o != src + from) std::memmove(dst + o, src + from, to - from);
-    } else {
-      Copy64(dst + o, src + from);
-      dst[o + 64] = src[from + 64];
-    }
-    o += to - from;
-  };
-  for (; i + 144 <= n; i += 64) {
-    const unsigned char* p = src + i;
-    const BlockChars c = ScanBlock(p, trail_first);
-    const std::size_t end = i + 64 + (c.last_is_lead ? 1 : 0);
-    std::size_t from = i + (trail_first ? 1 : 0);
-    trail_first = c.last_is_lead;
-    // Only characters with lead A1 or A3 can have a half-width form. Look them all up first
-    // (the look-ups do not wait on one another), then copy around the ones that shrink.
-    unsigned char ascii[64];
-    std::uint64_t shrinks = 0;
-    for (std::uint64_t forms = c.leads & (EqualMask<0xA1>(p) | EqualMask<0xA3>(p)); forms;
-         forms &= forms - 1) {
-      const int k = LowestBit(forms);
-      ascii[k] = half[p[k] << 8 | p[k + 1]];
-      shrinks |= static_cast<std::uint64_t>(ascii[k] != 0) << k;
-    }
-    for (; shrinks; shrinks &= shrinks - 1) {
-      const int k = LowestBit(shrinks);
-      copy(from, i + static_cast<std::size_t>(k));
-      dst[o++] = ascii[k];
-      from = i + static_cast<std::size_t>(k) + 2;
-    }
-    copy(from, end);
-  }
-  if (trail_first) ++i;
+  auto [i, o] = ActiveKernel().half_width(src, n, dst);
   while (i < n) {
     const unsigned char b = src[i];
     if (!IsLeadByte(b)) {
       dst[o++] = b;
       ++i;
     } else if (i + 1 < n) {
-      const unsigned char trail = src[i + 1];
-      if (const unsigned char ascii = half[b << 8 | trail]) {
+      if (const unsigned char ascii = half[Load2(src + i)]) {
         dst[o++] = ascii;
       } else {
         dst[o++] = b;
-        dst[o++] = trail;
+        dst[o++] = src[i + 1];
       }
       i += 2;
     } else {
@@ -278,8 +174,8 @@ std::size_t detail::HalfWidthInto(const unsigned char* src, std::size_t n, unsig
 }
 
 Text ToHalfWidth(TextView t) {
-  Text r = detail::UninitializedText(t.size() + 64);  // room for the block copies' overrun
-  r.resize(detail::HalfWidthInto(Bytes(t), t.size(), Bytes(r), false));
+  Text r = detail::UninitializedText(t.size());
+  r.resize(detail::HalfWidthInto(Bytes(t), t.size(), Bytes(r)));
   return r;
 }
 

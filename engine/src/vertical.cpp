@@ -1,8 +1,11 @@
 #include <cstring>
+#include <memory>
 
 #include "fast.h"
+#include "kernels.h"
 #include "quillora/text.h"
 #include "quillora/traditional.h"
+#include "walk.h"
 
 namespace quillora {
 
@@ -40,11 +43,12 @@ constexpr VerticalForm kVerticalForms[] = {
     {0xA3DF, 0xA6F4},  // ＿ ︳
 };
 
-// A pair table indexed and valued by little-endian words (lead | trail << 8), identity but for
-// the vertical forms, optionally after the traditional table.
+// A pair table (PairIndex), identity but for the vertical forms, optionally after the
+// traditional table.
 std::unique_ptr<std::uint16_t[]> BuildPairTable(const std::uint16_t* first) {
   const auto word = [](std::uint16_t code) {
-    return static_cast<std::uint16_t>(code >> 8 | (code & 0xFF) << 8);
+    return detail::PairIndex(static_cast<unsigned char>(code >> 8),
+                             static_cast<unsigned char>(code));
   };
   auto t = std::make_unique<std::uint16_t[]>(65536);
   for (unsigned w = 0; w < 65536; ++w) {
@@ -69,19 +73,9 @@ Text ToVerticalPunctuation(TextView t) {
   const unsigned char* s = Bytes(t);
   const std::size_t n = t.size();
   const std::uint16_t* pairs = VerticalPairTable(false);
-  Text r(t);
+  Text r = UninitializedText(n);
   unsigned char* out = Bytes(r);
-  for (std::size_t i = 0; i < n;) {
-    if (s[i] < 0x80) {
-      ++i;
-    } else if (i + 1 < n) {
-      const std::uint16_t pair = pairs[Load2(s + i)];
-      std::memcpy(out + i, &pair, 2);
-      i += 2;
-    } else {
-      break;  // a dangling lead byte stays
-    }
-  }
+  MapPairsFrom(s, n, ActiveKernel().map_pairs(s, n, out, pairs).i, out, pairs);
   return r;
 }
 

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fast.h"
+
 namespace quillora::detail {
 
 inline bool IsLeadByte(unsigned char b) { return b >= 0x80; }
@@ -38,10 +40,23 @@ inline unsigned char HalfWidthOf(unsigned char lead, unsigned char trail) {
   }
 }
 
-// ToHalfWidth over n bytes from src into dst, returning the number of bytes written. With
-// in_place, dst is src (the result never grows); otherwise dst needs 64 bytes of room past the
-// result.
-std::size_t HalfWidthInto(const unsigned char* src, std::size_t n, unsigned char* dst,
-                          bool in_place);
+// ToHalfWidth over n bytes from src into dst (room for n bytes; dst may be src itself), returning
+// the number of bytes written.
+std::size_t HalfWidthInto(const unsigned char* src, std::size_t n, unsigned char* dst);
+
+// Every two-byte character from s[i] on through a pair table, into out at the same offsets; a
+// dangling lead byte stays.
+inline void MapPairsFrom(const unsigned char* s, std::size_t n, std::size_t i, unsigned char* out,
+                         const std::uint16_t* table) {
+  while (i < n) {
+    if (IsLeadByte(s[i]) && i + 1 < n) {
+      Store2(out + i, table[Load2(s + i)]);
+      i += 2;
+    } else {
+      out[i] = s[i];
+      ++i;
+    }
+  }
+}
 
 }  // namespace quillora::detail

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "fast.h"
+#include "kernels.h"
 #include "quillora/text.h"
 
 namespace quillora::detail {
@@ -47,12 +48,7 @@ class WorkingText {
   // The working text's length; at every line break, on_break(length so far) when given.
   std::size_t Count(const std::function<void(std::size_t)>* on_break, bool& ends_on_break) const;
 
-  const unsigned char* s_;
-  std::size_t n_;
-  WorkingSteps steps_;
-  const std::uint16_t* pairs_;  // what two-byte characters become; null for themselves
-  const std::uint16_t* wide_;   // what printable ASCII becomes, when not its full-width form
-  bool patch_only_;             // pairs_ changes only characters with lead A1 or A3
+  WorkingParams w_;  // the input, and what each of its characters becomes
   std::size_t at_ = 0;
   bool line_ended_ = false;   // ReadLine has met the end of the current line
   unsigned char pending_[2];  // bytes of a character that did not fit the last Read

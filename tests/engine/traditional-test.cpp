@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
-#include <cstdio>
-
 #include "support/bytes.h"
 
 namespace quillora {
@@ -96,9 +94,10 @@ TEST(TraditionalTest, QuotedSentence) {
   EXPECT_EQ(Hex(ToTraditional(in)), Hex(out));
 }
 
-// The laws of the whole table, with its counts printed beside the reference counts.
+// The laws of the whole table, and its counts. They are this table's own: it is generated from
+// today's OpenCC dictionary and Han database, and converts 29 pairs more than the original's 2,516.
 TEST(TraditionalTest, TableLaws) {
-  int entries = 0, identities = 0, converting = 0;
+  int converting = 0, identities = 0;
   int from_gb2312 = 0, from_extension = 0, from_a1 = 0, to_gb2312 = 0, to_extension = 0, to_a1 = 0;
   const auto area = [](int lead, int trail, int& gb2312, int& extension, int& a1) {
     if (lead == 0xA1) {
@@ -108,23 +107,28 @@ TEST(TraditionalTest, TableLaws) {
     } else if ((lead >= 0x81 && lead <= 0xA0) || (lead >= 0xAA && trail < 0xA1)) {
       ++extension;
     } else {
-      ADD_FAILURE() << "result outside the expected areas: " << Hex(Pair(lead, trail));
+      ADD_FAILURE() << "outside the expected areas: " << Hex(Pair(lead, trail));
     }
   };
-  for (int lead = 0x81; lead <= 0xFE; ++lead) {
-    for (int trail = 0x40; trail <= 0xFE; ++trail) {
-      if (trail == 0x7F) continue;
-      ++entries;
+  const TraditionalTableType& table = TraditionalTable();
+  for (int lead = 0; lead <= 0xFF; ++lead) {
+    for (int trail = 0; trail <= 0xFF; ++trail) {
       const Text from = Pair(lead, trail);
-      const Text to = ToTraditional(from);
-      ASSERT_EQ(to.size(), 2u);
-      const unsigned char* e = TraditionalTable().data() + TraditionalEntryOffset(lead, trail);
-      EXPECT_EQ(to, Pair(e[0], e[1]));
+      const std::uint16_t entry = table[TraditionalIndex(static_cast<unsigned char>(lead),
+                                                         static_cast<unsigned char>(trail))];
+      const Text to = Pair(entry & 0xFF, entry >> 8);
+      if (lead >= 0x80) {
+        ASSERT_EQ(Hex(ToTraditional(from)), Hex(to));
+      }
       if (to == from) {
-        ++identities;
+        identities += HasTraditionalEntry(static_cast<unsigned char>(lead),
+                                          static_cast<unsigned char>(trail));
         continue;
       }
       ++converting;
+      EXPECT_TRUE(
+          HasTraditionalEntry(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)))
+          << Hex(from) << " converts, outside the code page's range";
       EXPECT_TRUE(IsCp936Character(from)) << "source " << Hex(from) << " is not a character";
       EXPECT_TRUE(IsCp936Character(to)) << Hex(from) << " gives " << Hex(to);
       EXPECT_EQ(ToTraditional(to), to)
@@ -135,25 +139,19 @@ TEST(TraditionalTest, TableLaws) {
            to_extension, to_a1);
     }
   }
-  EXPECT_EQ(entries, 23940);
-  EXPECT_EQ(sizeof(TraditionalTable()), 47880u);
+  EXPECT_EQ(converting, 2545);
+  EXPECT_EQ(identities, 23940 - 2545);  // of the code page's 126 x 190 pairs
+  EXPECT_EQ(from_gb2312, 2280);
+  EXPECT_EQ(from_extension, 261);
+  EXPECT_EQ(from_a1, 4);
+  EXPECT_EQ(to_extension, 2532);
+  EXPECT_EQ(to_gb2312, 9);
+  EXPECT_EQ(to_a1, 4);
   // Unassigned and user-defined codes convert to themselves.
   for (const Text& code :
        {Pair(0xA2, 0xA0), Pair(0xAA, 0xA1), Pair(0xF8, 0xFE), Pair(0xFE, 0xFE)}) {
     EXPECT_EQ(ToTraditional(code), code) << Hex(code);
   }
-  std::printf(
-      "conversion table       this table   reference\n"
-      "  converting entries   %10d   %9d\n"
-      "  identities           %10d   %9d\n"
-      "  sources GB2312 area  %10d   %9d\n"
-      "  sources GBK ext.     %10d   %9d\n"
-      "  sources row A1       %10d   %9d\n"
-      "  results GBK ext.     %10d   %9d\n"
-      "  results GB2312 area  %10d   %9d\n"
-      "  results row A1       %10d   %9d\n",
-      converting, 2516, identities, 21424, from_gb2312, 2279, from_extension, 233, from_a1, 4,
-      to_extension, 2495, to_gb2312, 17, to_a1, 4);
 }
 
 }  // namespace

@@ -130,9 +130,9 @@ inline Text NaiveTraditional(std::string_view t) {
     if (i + 1 >= r.size()) break;
     const unsigned char trail = static_cast<unsigned char>(r[i + 1]);
     if (HasTraditionalEntry(lead, trail)) {
-      const unsigned char* e = TraditionalTable().data() + TraditionalEntryOffset(lead, trail);
-      r[i] = static_cast<char>(e[0]);
-      r[i + 1] = static_cast<char>(e[1]);
+      const std::uint16_t to = TraditionalTable()[TraditionalIndex(lead, trail)];
+      r[i] = static_cast<char>(to & 0xFF);
+      r[i + 1] = static_cast<char>(to >> 8);
     }
     i += 2;
   }

@@ -8,24 +8,22 @@
 
 namespace quillora {
 
-// The table has an entry for every lead byte 81..FE and trail byte 40..7E, 80..FE.
-inline constexpr int kTraditionalRows = 126;
-inline constexpr int kTraditionalRowEntries = 190;
-inline constexpr int kTraditionalTableSize = kTraditionalRows * kTraditionalRowEntries * 2;
-
-// The flat table: the two bytes for (lead, trail) start at (lead - 0x81) * 380 + 2 * entry,
-// where entry is trail - 0x40 below 0x7F and trail - 0x41 above it.
-const std::array<unsigned char, kTraditionalTableSize>& TraditionalTable();
-
-// Whether the table has an entry for the pair (lead, trail).
-inline constexpr bool HasTraditionalEntry(unsigned char lead, unsigned char trail) {
-  return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+// A pair of bytes as the conversion table indexes it and gives its results: the two bytes read
+// in text order as one little-endian word.
+inline constexpr std::uint16_t TraditionalIndex(unsigned char lead, unsigned char trail) {
+  return static_cast<std::uint16_t>(lead | trail << 8);
 }
 
-// Where the entry for (lead, trail) starts in the flat table; the pair must have one.
-inline constexpr int TraditionalEntryOffset(unsigned char lead, unsigned char trail) {
-  return (lead - 0x81) * (kTraditionalRowEntries * 2) +
-         2 * (trail < 0x7F ? trail - 0x40 : trail - 0x41);
+// The conversion table, one entry for every pair of bytes: what ToTraditional makes of a
+// two-byte character. Every pair it does not convert maps to itself, among them all pairs
+// outside the code page's range (HasTraditionalEntry).
+using TraditionalTableType = std::array<std::uint16_t, 65536>;
+const TraditionalTableType& TraditionalTable();
+
+// Whether the pair (lead, trail) lies in the code page's two-byte range, lead 81..FE and trail
+// 40..7E, 80..FE: the only pairs the table may convert.
+inline constexpr bool HasTraditionalEntry(unsigned char lead, unsigned char trail) {
+  return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
 }
 
 // Same length as t; every character that the table converts is replaced, the rest is kept.

@@ -1,0 +1,54 @@
+// The scalar kernel: no block walks. Each operation's own byte loop does the whole text, which
+// makes this the reference for the others and the path of every processor that is not x86-64.
+#include <cstring>
+
+#include "kernels.h"
+
+namespace quillora::detail {
+
+namespace {
+
+Progress NoLineBreak(const unsigned char*, std::size_t, std::size_t from, bool& found) {
+  found = false;
+  return {from, 0};
+}
+Progress NoBlocks(const unsigned char*, std::size_t, unsigned char*) { return {}; }
+Progress NoSize(const unsigned char*, std::size_t) { return {}; }
+Progress NoWideBlocks(const unsigned char*, std::size_t, unsigned char*, std::size_t) { return {}; }
+Progress NoPairBlocks(const unsigned char*, std::size_t, unsigned char*, const std::uint16_t*) {
+  return {};
+}
+Progress NoCount(const WorkingParams&, std::size_t from, const BreakSink*, bool& break_last) {
+  break_last = false;
+  return {from, 0};
+}
+Progress NoRead(const WorkingParams&, std::size_t from, unsigned char*, std::size_t, bool,
+                bool& line_ended) {
+  line_ended = false;
+  return {from, 0};
+}
+
+void ColumnsToRows(const unsigned char* first, std::ptrdiff_t step, std::size_t rows,
+                   std::size_t count, unsigned char* out, std::size_t row_size) {
+  for (std::size_t j = 0; j < rows; ++j) {
+    const unsigned char* src = first + 2 * j;
+    unsigned char* dst = out + j * row_size;
+    for (std::size_t k = 0; k < count; ++k, dst += 2, src += step) std::memcpy(dst, src, 2);
+  }
+}
+
+void InterleaveMarker(const unsigned char* cells, std::size_t count, std::uint16_t marker,
+                      unsigned char* out) {
+  for (; count > 0; --count, cells += 2, out += 4) {
+    std::memcpy(out, &marker, 2);
+    std::memcpy(out + 2, cells, 2);
+  }
+}
+
+}  // namespace
+
+const Kernel kScalarKernel{"scalar",      &NoLineBreak,   &NoBlocks,        &NoSize,
+                           &NoWideBlocks, &NoBlocks,      &NoPairBlocks,    &NoCount,
+                           &NoRead,       &ColumnsToRows, &InterleaveMarker};
+
+}  // namespace quillora::detail

@@ -1,0 +1,112 @@
+// The engine's fast paths in one place: the walks over whole 64-byte blocks that find every
+// character boundary of a block at once, and the few loops that move cells. There is one
+// implementation per instruction set, chosen once at run time (kernels.cpp):
+//
+//   scalar  no blocks at all: every operation is its own plain byte loop (the reference, and the
+//           path of every processor that is not x86-64)
+//   sse2    the block walk on 16-byte vectors, the x86-64 baseline
+//   avx2    the same walk on 32-byte vectors, for processors that have AVX2 and BMI2
+//
+// Every block operation has the same contract: it walks whole blocks from a character start of
+// the input and returns where it stopped, again a character start, together with what it wrote;
+// the operation's own byte loop (in the operation's file, the same for every kernel) does the
+// rest. The scalar kernel's block operations stop at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quillora::detail {
+
+// How far the block walks go. A block is the 64 bytes at s + i, taken only at a character start.
+// Reads: the block owns the characters that start in it, so one at byte 63 ends at byte 64, and
+// a copy of 64 bytes may start after any of them, at byte 65 at most: a block reads no byte at or
+// past s + i + 129. Writes: a block writes at most two bytes for each of its 65 bytes, plus what
+// a 64-byte copy writes past the end of its run. Hence:
+//   a block is taken only while i + kReadSlack <= n, and, for a walk that writes, while
+//   o + kWriteSlack <= capacity of the output;
+// a walk whose output never outgrows its input (o <= i: line breaks, half width) needs no room
+// beyond the input's size. The slack is checked by debug assertions at every copy.
+inline constexpr std::size_t kBlock = 64;
+inline constexpr std::size_t kReadSlack = kBlock + 1 + kBlock;         // 129
+inline constexpr std::size_t kWriteSlack = 2 * (kBlock + 1) + kBlock;  // 194
+
+// Where a block walk stopped: input position (a character start) and output position.
+struct Progress {
+  std::size_t i = 0;
+  std::size_t o = 0;
+};
+
+// The working text's walk (working.h): what each input character becomes.
+struct WorkingParams {
+  const unsigned char* s;
+  std::size_t n;
+  bool remove_spaces;
+  const std::uint16_t* pairs;  // what two-byte characters become; null for themselves
+  const std::uint16_t* wide;   // what printable ASCII becomes, when not its full-width form
+  bool patch_only;             // pairs changes only characters with lead A1 or A3
+};
+
+// Called at every line break the working text's count passes, with the length so far.
+struct BreakSink {
+  void (*on_break)(void* context, std::size_t length);
+  void* context;
+};
+
+struct Kernel {
+  const char* name;
+
+  // The first "\r\n" at a character start at or after `from`; stops (without one) where the
+  // blocks end: the result's i is the break's position when `found`.
+  Progress (*find_line_break)(const unsigned char* s, std::size_t n, std::size_t from, bool& found);
+  // RemoveLineBreaks into out (capacity n).
+  Progress (*remove_line_breaks)(const unsigned char* s, std::size_t n, unsigned char* out);
+  // ToFullWidth's size (in o), then ToFullWidth into out (capacity `size`, exact).
+  Progress (*full_width_size)(const unsigned char* s, std::size_t n);
+  Progress (*full_width)(const unsigned char* s, std::size_t n, unsigned char* out,
+                         std::size_t size);
+  // ToHalfWidth into out (capacity n); out may be s itself.
+  Progress (*half_width)(const unsigned char* s, std::size_t n, unsigned char* out);
+  // Every two-byte character through a pair table (indexed by its bytes read as a little-endian
+  // word), the rest copied: same length.
+  Progress (*map_pairs)(const unsigned char* s, std::size_t n, unsigned char* out,
+                        const std::uint16_t* table);
+  // The working text from s + from: its length up to where the blocks end (in o), with every
+  // line break reported to `sink` when given; `break_last` says whether the last byte walked
+  // ended a line break.
+  Progress (*working_count)(const WorkingParams& w, std::size_t from, const BreakSink* sink,
+                            bool& break_last);
+  // The working text from s + from into out, at most `want` bytes and only while a whole block's
+  // output surely fits; with stop_at_line_end, up to and over the next line break (then
+  // `line_ended`).
+  Progress (*working_read)(const WorkingParams& w, std::size_t from, unsigned char* out,
+                           std::size_t want, bool stop_at_line_end, bool& line_ended);
+
+  // Cells of two bytes from columns to rows: row j (at out + j * row_size) gets cell j of
+  // `count` columns, the k-th of them starting at `first` + k * step (step is plus or minus the
+  // column's byte length, 2 * rows). Loads may read 16 bytes from any column's cell, so the
+  // columns need 16 readable bytes past the last one.
+  void (*columns_to_rows)(const unsigned char* first, std::ptrdiff_t step, std::size_t rows,
+                          std::size_t count, unsigned char* out, std::size_t row_size);
+  // `cells` cells of two bytes, each after the two-byte marker: 4 * cells bytes.
+  void (*interleave_marker)(const unsigned char* cells, std::size_t count, std::uint16_t marker,
+                            unsigned char* out);
+};
+
+// The kernel in use: QUILLORA_KERNEL's when set, else the best this processor runs.
+const Kernel& ActiveKernel();
+
+// The kernels compiled in, best last; and whether this processor runs one.
+const Kernel* const* CompiledKernels(std::size_t& count);
+bool Runs(const Kernel& k);
+
+// The implementations, defined in kernel_<name>.cpp.
+extern const Kernel kScalarKernel;
+// QUILLORA_NO_SIMD builds the scalar kernel alone, as for other processors.
+#if (defined(__x86_64__) || defined(_M_X64)) && !defined(QUILLORA_NO_SIMD)
+#define QUILLORA_X86_KERNELS 1
+extern const Kernel kSse2Kernel;
+extern const Kernel kAvx2Kernel;
+#endif
+
+}  // namespace quillora::detail
