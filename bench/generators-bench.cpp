@@ -1,5 +1,7 @@
-// Throughput of every generator and text operation, in bytes of result per second, beside memcpy
-// of the same number of bytes in the same run. bench/run turns the output into one table.
+// Throughput of every generator and text operation with each kernel, in bytes of result per
+// second, beside memcpy of the same number of bytes in the same run (measured before and after the
+// operations of each size, to show how much the machine itself varied), and beside plain byte
+// loops that the scalar kernel is held to. bench/run turns the output into one table.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -11,6 +13,7 @@
 
 #include "quillora/classical.h"
 #include "quillora/decorate.h"
+#include "quillora/kernels.h"
 #include "quillora/slanted.h"
 #include "quillora/text.h"
 #include "quillora/traditional.h"
@@ -73,24 +76,99 @@ std::size_t SlantedInput(std::int64_t target) {
 
 std::size_t SizeOf(const MaybeText& r) { return r ? r->size() : 0; }
 
+// Straightforward byte loops, one character at a time into a result sized once: what the scalar
+// kernel must not be slower than.
+Text PlainRemoveLineBreaks(const Text& t) {
+  Text r(t.size(), '\0');
+  std::size_t i = 0, o = 0;
+  while (i + 1 < t.size()) {
+    if (t[i] == '\r' && t[i + 1] == '\n') {
+      i += 2;
+    } else if (static_cast<unsigned char>(t[i]) >= 0x80) {
+      r[o++] = t[i++];
+      r[o++] = t[i++];
+    } else {
+      r[o++] = t[i++];
+    }
+  }
+  while (i < t.size()) r[o++] = t[i++];
+  r.resize(o);
+  return r;
+}
+
+Text PlainFullWidth(const Text& t) {
+  Text r(2 * t.size(), '\0');
+  std::size_t o = 0;
+  for (std::size_t i = 0; i < t.size();) {
+    const unsigned char b = static_cast<unsigned char>(t[i]);
+    if (b >= 0x80) {
+      if (i + 1 == t.size()) break;
+      r[o++] = t[i++];
+      r[o++] = t[i++];
+    } else if (b >= 0x20 && b <= 0x7E) {
+      r[o++] = static_cast<char>(b == 0x20 || b == 0x7E ? 0xA1 : 0xA3);
+      r[o++] = static_cast<char>(b == 0x20 ? 0xA1 : b == 0x7E ? 0xAB : b | 0x80);
+      ++i;
+    } else {
+      r[o++] = t[i++];
+    }
+  }
+  r.resize(o);
+  return r;
+}
+
+Text PlainTraditional(const Text& t) {
+  const TraditionalTableType& table = TraditionalTable();
+  Text r(t.size(), '\0');
+  for (std::size_t i = 0; i < t.size();) {
+    if (static_cast<unsigned char>(t[i]) >= 0x80 && i + 1 < t.size()) {
+      const std::uint16_t to = table[TraditionalIndex(static_cast<unsigned char>(t[i]),
+                                                      static_cast<unsigned char>(t[i + 1]))];
+      r[i] = static_cast<char>(to & 0xFF);
+      r[i + 1] = static_cast<char>(to >> 8);
+      i += 2;
+    } else {
+      r[i] = t[i];
+      ++i;
+    }
+  }
+  return r;
+}
+
+void RegisterMemcpy(const std::string& name, std::int64_t target) {
+  benchmark::RegisterBenchmark(name.c_str(), [target](benchmark::State& state) {
+    const Text src(static_cast<std::size_t>(target), 'x');
+    for (auto _ : state) {
+      Text dst;
+      dst.resize(src.size());
+      std::memcpy(dst.data(), src.data(), src.size());
+      benchmark::DoNotOptimize(dst);
+    }
+    state.SetBytesProcessed(state.iterations() * target);
+    state.counters["result_bytes"] = static_cast<double>(target);
+  });
+}
+
 void RegisterAll() {
   for (std::int64_t target : kSizes) {
     const std::string size = "/" + std::to_string(target);
-    benchmark::RegisterBenchmark(("memcpy" + size).c_str(), [target](benchmark::State& state) {
-      const Text src(static_cast<std::size_t>(target), 'x');
-      for (auto _ : state) {
-        Text dst;
-        dst.resize(src.size());
-        std::memcpy(dst.data(), src.data(), src.size());
-        benchmark::DoNotOptimize(dst);
-      }
-      state.SetBytesProcessed(state.iterations() * target);
-      state.counters["result_bytes"] = static_cast<double>(target);
-    });
+    RegisterMemcpy("memcpy" + size, target);
+    // Each operation with every kernel in turn, so that their figures are taken close together.
     const auto reg = [&](const std::string& name, std::size_t input_bytes, auto op) {
-      benchmark::RegisterBenchmark((name + size).c_str(), [input_bytes, op](benchmark::State& s) {
-        Measure(s, SampleOf(input_bytes), op);
-      });
+      for (std::string_view kernel : AvailableKernels()) {
+        const std::string k(kernel);
+        benchmark::RegisterBenchmark((name + "@" + k + size).c_str(),
+                                     [input_bytes, op, k](benchmark::State& s) {
+                                       UseKernel(k);
+                                       Measure(s, SampleOf(input_bytes), op);
+                                     });
+      }
+    };
+    const auto plain = [&](const std::string& name, auto op) {
+      benchmark::RegisterBenchmark(("PlainLoop[" + name + "]" + size).c_str(),
+                                   [target, op](benchmark::State& s) {
+                                     Measure(s, SampleOf(static_cast<std::size_t>(target)), op);
+                                   });
     };
     const std::size_t t = static_cast<std::size_t>(target);
     reg("SlantedText", SlantedInput(target), [](const Text& x) { return SizeOf(SlantedText(x)); });
@@ -140,6 +218,10 @@ void RegisterAll() {
       for (const Text& p : SplitText(x, "\r\n")) bytes += p.size();
       return bytes;
     });
+    plain("RemoveLineBreaks", [](const Text& x) { return PlainRemoveLineBreaks(x).size(); });
+    plain("ToFullWidth", [](const Text& x) { return PlainFullWidth(x).size(); });
+    plain("ToTraditional", [](const Text& x) { return PlainTraditional(x).size(); });
+    RegisterMemcpy("memcpy[again]" + size, target);
   }
 }
 

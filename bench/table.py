@@ -1,16 +1,28 @@
 #!/usr/bin/env python3
-"""Prints Google Benchmark JSON output as a table with each throughput's ratio to memcpy of the
-same size, and marks the ratios below their goals (held at results of 16 MiB and more)."""
+"""Prints Google Benchmark JSON output of generators-bench as one table per result size: every
+operation's throughput as a ratio to memcpy of the same size in the same run, for each kernel,
+with the spread of the repeated runs (the largest minus the smallest, over the median); marks the
+best kernel's ratios below their goals (held at results of 16 MiB and more), compares the scalar
+kernel with the plain byte loops, and warns when memcpy itself varied by more than 20%."""
 import json
+import statistics
 import sys
+from collections import OrderedDict
 
-GOALS = [("SlantedText", 0.5), ("DecorateText", 0.3), ("ClassicalLayout", 0.25),
-         ("ToTraditional", 0.3), ("ToFullWidth", 0.3), ("ToHalfWidth", 0.3),
-         ("RemoveLineBreaks", 0.3)]
+# The first matching prefix gives the goal.
+GOALS = [("SlantedText", 0.5), ("DecorateText", 0.3),
+         ("ClassicalLayout[n=5]", 0.3), ("ClassicalLayout[n=5,trad]", 0.3),
+         ("ClassicalLayout[n=1000]", 0.3), ("ClassicalLayout[n=1000,trad]", 0.3),
+         ("ClassicalLayout", 0.25), ("ToTraditional", 0.4), ("ToFullWidth", 0.4),
+         ("ToHalfWidth", 0.4), ("RemoveLineBreaks", 0.3)]
+MEMCPY_SPREAD = 0.20
 
 
 def goal(name):
-    return next((g for prefix, g in GOALS if name.startswith(prefix)), None)
+    for prefix, g in GOALS:
+        if name == prefix or (name.startswith(prefix) and not prefix.endswith("]")):
+            return g
+    return None
 
 
 def human(n):
@@ -20,20 +32,58 @@ def human(n):
     return f"{n} B"
 
 
+def spread(values):
+    return (max(values) - min(values)) / statistics.median(values)
+
+
 def main():
     runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type") != "aggregate"]
-    memcpy = {b["name"].split("/")[1]: b["bytes_per_second"] for b in runs
-              if b["name"].startswith("memcpy/")}
-    print(f"{'operation':<30} {'result':>8} {'throughput':>12} {'vs memcpy':>10}  goal")
+    # size -> operation -> kernel -> [bytes per second, one per repetition]
+    table = OrderedDict()
+    kernels = []
     for b in runs:
-        name, size = b["name"].split("/")
-        bps = b["bytes_per_second"]
-        ratio = bps / memcpy[size]
-        g = goal(name)
-        mark = ""
-        if g is not None and int(size) >= 16 << 20:
-            mark = f">= {g:<4} {'ok' if ratio >= g else 'BELOW'}"
-        print(f"{name:<30} {human(int(size)):>8} {bps / 1e9:>9.2f} GB/s {ratio:>9.2f}  {mark}")
+        name, size = b["name"].split("/")[:2]
+        op, _, kernel = name.partition("@")
+        if op.startswith("memcpy"):
+            op, kernel = "memcpy", ""
+        if kernel and kernel not in kernels:
+            kernels.append(kernel)
+        table.setdefault(int(size), OrderedDict()).setdefault(op, OrderedDict()).setdefault(
+            kernel, []).append(b["bytes_per_second"])
+    best = kernels[-1] if kernels else ""
+    warnings = []
+    for size, ops in table.items():
+        samples = ops.pop("memcpy")[""]
+        memcpy = statistics.median(samples)
+        print(f"\n{human(size)} results: memcpy {memcpy / 1e9:.2f} GB/s, spread {spread(samples):.0%} "
+              f"over {len(samples)} runs; ratio to memcpy (spread) per kernel")
+        if spread(samples) > MEMCPY_SPREAD:
+            warnings.append(f"WARNING: memcpy of {human(size)} varied by {spread(samples):.0%} within "
+                            "this run: the machine was busy, and these ratios are unreliable")
+        print(f"{'operation':<34}" + "".join(f"{k:>14}" for k in kernels) + "  goal")
+        for op, by_kernel in ops.items():
+            if op.startswith("PlainLoop"):
+                continue
+            cells = ""
+            for k in kernels:
+                v = by_kernel.get(k)
+                cells += f"{statistics.median(v) / memcpy:>8.2f} ({spread(v):>3.0%})" if v else f"{'':>14}"
+            g = goal(op)
+            mark = ""
+            if g is not None and size >= 16 << 20 and best in by_kernel:
+                ok = statistics.median(by_kernel[best]) / memcpy >= g
+                mark = f"  >= {g:<4} {'ok' if ok else 'BELOW'}"
+            print(f"{op:<34}{cells}{mark}")
+        for op, by_kernel in ops.items():
+            if not op.startswith("PlainLoop"):
+                continue
+            name = op[len("PlainLoop["):-1]
+            plain = statistics.median(by_kernel[""])
+            scalar = statistics.median(ops.get(name, {}).get("scalar", [0]))
+            print(f"scalar {name:<24} {scalar / 1e9:6.2f} GB/s, a plain byte loop {plain / 1e9:6.2f} GB/s"
+                  f"  {'ok' if scalar >= plain * 0.95 else 'SLOWER'}")
+    for w in warnings:
+        print(w)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 using namespace quillora;
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+  fuzz::UseKernelFor(data, size);
   FuzzedDataProvider in(data, size);
   const int n = in.ConsumeIntegralInRange(-3, 40);
   ClassicalOptions o{in.ConsumeBool(), in.ConsumeBool(), in.ConsumeBool()};

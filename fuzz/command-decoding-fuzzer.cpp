@@ -29,6 +29,7 @@ std::string CrLfToLf(std::string s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+  fuzz::UseKernelFor(data, size);
   const std::string bytes(reinterpret_cast<const char*>(data), size);
 
   // The engine's conversions against the reference, both ways.

@@ -9,6 +9,7 @@
 using namespace quillora;
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+  fuzz::UseKernelFor(data, size);
   FuzzedDataProvider in(data, size);
   const std::string m = in.ConsumeRandomLengthString(8);
   const std::string bytes = in.ConsumeRemainingBytesAsString();

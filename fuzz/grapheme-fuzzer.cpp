@@ -69,6 +69,7 @@ std::string AsUtf8(std::string_view s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+  fuzz::UseKernelFor(data, size);
   const std::string_view raw(reinterpret_cast<const char*>(data), size);
   Walk(raw);
 

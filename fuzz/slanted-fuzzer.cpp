@@ -23,6 +23,7 @@ Text DirectSlanted(TextView input, bool ideographic) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+  fuzz::UseKernelFor(data, size);
   const Text t = fuzz::AsText(data, size > 4096 ? 4096 : size);
   for (bool ideographic : {false, true}) {
     const SlantedOptions o{ideographic};

@@ -40,6 +40,7 @@ void CheckSplit(const Text& t, const Text& d) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+  fuzz::UseKernelFor(data, size);
   const Text t = fuzz::AsText(data, size);
   LAW(RemoveLineBreaks(t) == NaiveRemoveLineBreaks(t), "text", t, "got", RemoveLineBreaks(t));
   LAW(RemoveAllSpaces(t) == NaiveRemoveAllSpaces(t), "text", t, "got", RemoveAllSpaces(t));

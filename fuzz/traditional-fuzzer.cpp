@@ -6,6 +6,7 @@
 using namespace quillora;
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+  fuzz::UseKernelFor(data, size);
   const Text t = fuzz::AsText(data, size);
   const Text once = ToTraditional(t);
   LAW(once.size() == t.size(), "text", t);

@@ -11,6 +11,7 @@ using test::NaiveHalfWidth;
 using test::NaiveInteger;
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+  fuzz::UseKernelFor(data, size);
   const Text t = fuzz::AsText(data, size);
   LAW(ToFullWidth(t) == NaiveFullWidth(t), "text", t, "got", ToFullWidth(t));
   LAW(ToHalfWidth(t) == NaiveHalfWidth(t), "text", t, "got", ToHalfWidth(t));

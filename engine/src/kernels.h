@@ -42,9 +42,10 @@ struct WorkingParams {
   const unsigned char* s;
   std::size_t n;
   bool remove_spaces;
-  const std::uint16_t* pairs;  // what two-byte characters become; null for themselves
-  const std::uint16_t* wide;   // what printable ASCII becomes, when not its full-width form
-  bool patch_only;             // pairs changes only characters with lead A1 or A3
+  const std::uint16_t* pairs;    // what two-byte characters become; null for themselves
+  const std::uint16_t* singles;  // what each byte below 0x80 becomes: its full-width form (or
+                                 // the vertical one) when printable, itself otherwise
+  bool patch_only;               // pairs changes only characters with lead A1 or A3
 };
 
 // Called at every line break the working text's count passes, with the length so far.

@@ -104,7 +104,10 @@ Text ToFullWidth(TextView t) {
   // The size first: every byte one, a lead one more for its trail, a printable byte one more.
   auto [i, size] = kernel.full_width_size(s, n);
   while (i < n) {
-    if (!IsLeadByte(s[i])) {
+    if (i + 8 <= n && (detail::Load8(s + i) & detail::kHighBits) == detail::kHighBits) {
+      size += 8;  // at a character start, eight high bytes are four whole characters
+      i += 8;
+    } else if (!IsLeadByte(s[i])) {
       size += detail::HasFullWidthForm(s[i]) ? 2 : 1;
       ++i;
     } else if (i + 1 < n) {
@@ -119,7 +122,12 @@ Text ToFullWidth(TextView t) {
   auto [from, o] = kernel.full_width(s, n, out, size);
   for (i = from; o < size;) {  // a dangling lead byte is never reached
     const unsigned char b = s[i];
-    if (!IsLeadByte(b)) {
+    if (i + 8 <= n && o + 8 <= size &&
+        (detail::Load8(s + i) & detail::kHighBits) == detail::kHighBits) {
+      detail::Store8(out + o, detail::Load8(s + i));
+      i += 8;
+      o += 8;
+    } else if (!IsLeadByte(b)) {
       if (detail::HasFullWidthForm(b)) {
         out[o++] = detail::FullWidthLead(b);
         out[o++] = detail::FullWidthTrail(b);

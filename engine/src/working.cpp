@@ -9,18 +9,20 @@ namespace quillora::detail {
 
 namespace {
 
-// The full-width forms of printable ASCII, then their vertical forms, as little-endian words.
-const std::uint16_t* VerticalWideTable() {
-  static const auto table = [] {
-    std::array<std::uint16_t, 128> t{};
-    const std::uint16_t* vertical = VerticalPairTable(false);
-    for (unsigned b = 0x20; b < 0x7F; ++b) {
-      t[b] = vertical[FullWidthLead(static_cast<unsigned char>(b)) |
-                      FullWidthTrail(static_cast<unsigned char>(b)) << 8];
+// What each byte below 0x80 becomes in the working text, as a word: its full-width form when
+// printable, itself otherwise; then the same with the vertical forms.
+const std::uint16_t* SingleWordTable(bool vertical) {
+  static const auto tables = [] {
+    std::array<std::array<std::uint16_t, 256>, 2> t{};
+    const std::uint16_t* forms = VerticalPairTable(false);
+    for (unsigned b = 0; b < 0x80; ++b) {
+      const auto c = static_cast<unsigned char>(b);
+      t[0][b] = HasFullWidthForm(c) ? PairIndex(FullWidthLead(c), FullWidthTrail(c)) : c;
+      t[1][b] = HasFullWidthForm(c) ? forms[t[0][b]] : c;
     }
     return t;
   }();
-  return table.data();
+  return tables[vertical ? 1 : 0].data();
 }
 
 }  // namespace
@@ -32,7 +34,7 @@ WorkingText::WorkingText(TextView input, WorkingSteps steps)
          steps.vertical      ? VerticalPairTable(steps.traditional)
          : steps.traditional ? TraditionalPairTable()
                              : nullptr,
-         steps.vertical ? VerticalWideTable() : nullptr,
+         SingleWordTable(steps.vertical),
          steps.vertical && !steps.traditional} {}
 
 // One character of the input at s[i] (i < n): passes its 0 to 2 working bytes to emit and
@@ -43,7 +45,7 @@ inline bool Step(const WorkingParams& w, std::size_t& i, Emit&& emit) {
   const unsigned char* s = w.s;
   const std::size_t n = w.n;
   const bool remove_spaces = w.remove_spaces;
-  const std::uint16_t *pairs = w.pairs, *wide = w.wide;
+  const std::uint16_t* pairs = w.pairs;
   const unsigned char b = s[i];
   if (b < 0x80) {
     if (b == '\r' && i + 1 < n && s[i + 1] == '\n') {
@@ -54,10 +56,9 @@ inline bool Step(const WorkingParams& w, std::size_t& i, Emit&& emit) {
       emit(b, 0, 1);  // control bytes stay single
     } else if (b == ' ' && remove_spaces) {
       // removed with the other spaces
-    } else if (wide) {
-      emit(static_cast<unsigned char>(wide[b]), static_cast<unsigned char>(wide[b] >> 8), 2);
     } else {
-      emit(FullWidthLead(b), FullWidthTrail(b), 2);
+      emit(static_cast<unsigned char>(w.singles[b]), static_cast<unsigned char>(w.singles[b] >> 8),
+           2);
     }
     ++i;
     return false;
@@ -81,7 +82,9 @@ std::size_t WorkingText::Count(const std::function<void(std::size_t)>* on_break,
                        },
                        const_cast<std::function<void(std::size_t)>*>(on_break)};
   bool break_last;
-  auto [i, length] = ActiveKernel().working_count(w_, 0, on_break ? &sink : nullptr, break_last);
+  const Progress blocks =
+      ActiveKernel().working_count(w_, 0, on_break ? &sink : nullptr, break_last);
+  std::size_t i = blocks.i, length = blocks.o;
   ends_on_break = break_last && i == w_.n;
   const auto count = [&length](unsigned char, unsigned char, int k) { length += k; };
   while (i < w_.n) {

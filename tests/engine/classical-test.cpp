@@ -6,6 +6,7 @@
 #include <random>
 
 #include "support/bytes.h"
+#include "support/kernels.h"
 #include "support/random-text.h"
 #include "support/reference.h"
 
@@ -76,51 +77,53 @@ TEST(ClassicalTest, NoResult) {
 }
 
 TEST(ClassicalTest, MatchesTheStepByStepDefinition) {
-  std::mt19937 rng(3);
-  std::uniform_int_distribution<int> count(1, 9), flag(0, 1);
-  const auto count_of = [](const Text& t) { return std::stoi(t); };
-  for (int i = 0; i < 5000; ++i) {
-    const std::string input = test::RandomText(rng, i % 2 ? 80 : 400);
-    const Text per_column = std::to_string(count(rng));
-    const ClassicalOptions o{flag(rng) == 1, flag(rng) == 1, flag(rng) == 1};
-    const MaybeText want = test::ReferenceClassical(input, per_column, o);
-    const MaybeText got = ClassicalLayout(input, per_column, o);
-    ASSERT_EQ(got.has_value(), want.has_value()) << Hex(input);
-    if (want) {
-      ASSERT_EQ(Hex(test::DirectClassical(input, count_of(per_column), o)), Hex(*want));
+  test::ForEachKernel([](std::string_view kernel) {
+    SCOPED_TRACE(kernel);
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> count(1, 9), flag(0, 1);
+    const auto count_of = [](const Text& t) { return std::stoi(t); };
+    for (int i = 0; i < 3000; ++i) {
+      const std::string input = test::RandomText(rng, i % 2 ? 80 : 400);
+      const Text per_column = std::to_string(count(rng));
+      const ClassicalOptions o{flag(rng) == 1, flag(rng) == 1, flag(rng) == 1};
+      const MaybeText want = test::ReferenceClassical(input, per_column, o);
+      const MaybeText got = ClassicalLayout(input, per_column, o);
+      ASSERT_EQ(got.has_value(), want.has_value()) << Hex(input);
+      if (want) {
+        ASSERT_EQ(Hex(test::DirectClassical(input, count_of(per_column), o)), Hex(*want));
+      }
+      if (got) {
+        ASSERT_EQ(test::FirstDifference(*got, *want), "")
+            << "input " << Hex(input) << " per column " << per_column << " options "
+            << o.traditional << o.remove_spaces << o.full_width;
+      }
     }
-    if (got) {
-      ASSERT_EQ(Hex(*got), Hex(*want))
-          << "input " << Hex(input) << " per column " << per_column << " options " << o.traditional
-          << o.remove_spaces << o.full_width;
-    }
-  }
+  });
 }
 
 TEST(ClassicalTest, LargeTextsAcrossBlocksAndLongColumns) {
   // Short columns fill many blocks of columns; very long ones take the other path. Odd lengths
   // (a tab shifts the cells) and a last column that is full, partial or empty all occur.
-  std::mt19937 rng(5);
   struct Case {
     std::int32_t per_column;
     std::size_t length;
   } cases[] = {{5, 700000},     {5, 700001},     {1000, 1500000},  {37, 300000},
                {70000, 300001}, {70000, 280000}, {200000, 100000}, {1, 200000}};
-  for (const Case& c : cases) {
-    Text input = test::RandomText(rng, 0);
-    while (input.size() < c.length) input += test::RandomText(rng, 400);
-    for (bool traditional : {false, true}) {
-      const ClassicalOptions o{traditional, traditional, !traditional};
-      const MaybeText got = ClassicalLayout(input, std::to_string(c.per_column), o);
-      ASSERT_TRUE(got);
-      const Text want = test::DirectClassical(input, c.per_column, o);
-      ASSERT_EQ(got->size(), want.size()) << c.per_column << " " << c.length;
-      const auto diff = std::mismatch(want.begin(), want.end(), got->begin());
-      EXPECT_TRUE(diff.first == want.end())
-          << "per column " << c.per_column << ", length " << c.length << ": first difference at "
-          << (diff.first - want.begin());
+  test::ForEachKernel([&](std::string_view kernel) {
+    SCOPED_TRACE(kernel);
+    std::mt19937 rng(5);
+    for (const Case& c : cases) {
+      Text input = test::RandomText(rng, 0);
+      while (input.size() < c.length) input += test::RandomText(rng, 400);
+      for (bool traditional : {false, true}) {
+        const ClassicalOptions o{traditional, traditional, !traditional};
+        const MaybeText got = ClassicalLayout(input, std::to_string(c.per_column), o);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(test::FirstDifference(*got, test::DirectClassical(input, c.per_column, o)), "")
+            << "per column " << c.per_column << ", length " << c.length;
+      }
     }
-  }
+  });
 }
 
 TEST(ClassicalTest, ReadingTheColumnsGivesTheTextBack) {
@@ -251,30 +254,33 @@ TEST(ClassicalTest, LayoutOptionsNoResult) {
 }
 
 TEST(ClassicalTest, LayoutOptionsMatchTheStepByStepDefinition) {
-  std::mt19937 rng(11);
-  std::uniform_int_distribution<int> count(1, 6), flag(0, 1), choice(0, 3);
-  const Text separators[] = {"", "|", "\xA3\xFC", "<\xA1\xA1>"};
-  for (int i = 0; i < 6000; ++i) {
-    const std::string input = test::RandomLayoutText(rng, i % 2 ? 40 : 200);
-    ClassicalOptions o{flag(rng) == 1, flag(rng) == 1, flag(rng) == 1};
-    o.full_width_blanks = flag(rng) == 1;
-    o.vertical_punctuation = flag(rng) == 1;
-    o.line_columns = flag(rng) == 1;
-    o.height_from_lines = o.line_columns && flag(rng) == 1;
-    o.left_to_right = flag(rng) == 1;
-    o.separator = separators[choice(rng)];
-    const Text per_column = std::to_string(count(rng));
-    const MaybeText want = test::ReferenceClassical(input, per_column, o);
-    const MaybeText got = ClassicalLayout(input, per_column, o);
-    ASSERT_EQ(got.has_value(), want.has_value()) << Hex(input);
-    if (got) {
-      ASSERT_EQ(Hex(*got), Hex(*want))
-          << "input " << Hex(input) << " per column " << per_column << " options " << o.traditional
-          << o.remove_spaces << o.full_width << o.full_width_blanks << o.vertical_punctuation
-          << o.line_columns << o.height_from_lines << o.left_to_right << " separator "
-          << Hex(o.separator);
+  test::ForEachKernel([](std::string_view kernel) {
+    SCOPED_TRACE(kernel);
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> count(1, 6), flag(0, 1), choice(0, 3);
+    const Text separators[] = {"", "|", "\xA3\xFC", "<\xA1\xA1>"};
+    for (int i = 0; i < 4000; ++i) {
+      const std::string input = test::RandomLayoutText(rng, i % 2 ? 40 : 300);
+      ClassicalOptions o{flag(rng) == 1, flag(rng) == 1, flag(rng) == 1};
+      o.full_width_blanks = flag(rng) == 1;
+      o.vertical_punctuation = flag(rng) == 1;
+      o.line_columns = flag(rng) == 1;
+      o.height_from_lines = o.line_columns && flag(rng) == 1;
+      o.left_to_right = flag(rng) == 1;
+      o.separator = separators[choice(rng)];
+      const Text per_column = std::to_string(count(rng));
+      const MaybeText want = test::ReferenceClassical(input, per_column, o);
+      const MaybeText got = ClassicalLayout(input, per_column, o);
+      ASSERT_EQ(got.has_value(), want.has_value()) << Hex(input);
+      if (got) {
+        ASSERT_EQ(test::FirstDifference(*got, *want), "")
+            << "input " << Hex(input) << " per column " << per_column << " options "
+            << o.traditional << o.remove_spaces << o.full_width << o.full_width_blanks
+            << o.vertical_punctuation << o.line_columns << o.height_from_lines << o.left_to_right
+            << " separator " << Hex(o.separator);
+      }
     }
-  }
+  });
 }
 
 TEST(ClassicalTest, LayoutOptionLaws) {
@@ -352,21 +358,20 @@ TEST(ClassicalTest, LargeTextsWithLayoutOptions) {
                {1000, true, many_lines},
                {70000, false, many_lines},
                {70000, true, few_lines}};
-  for (const Case& c : cases) {
-    ClassicalOptions o = Plain();
-    o.full_width_blanks = o.vertical_punctuation = o.left_to_right = true;
-    o.line_columns = c.lines;
-    o.separator = "|";
-    o.full_width = c.per_column != 1000;
-    const MaybeText got = ClassicalLayout(c.input, std::to_string(c.per_column), o);
-    ASSERT_TRUE(got);
-    const Text want = test::DirectClassical(c.input, c.per_column, o);
-    ASSERT_EQ(got->size(), want.size()) << c.per_column;
-    const auto diff = std::mismatch(want.begin(), want.end(), got->begin());
-    EXPECT_TRUE(diff.first == want.end())
-        << "per column " << c.per_column << ", lines " << c.lines << ": first difference at "
-        << (diff.first - want.begin());
-  }
+  test::ForEachKernel([&](std::string_view kernel) {
+    SCOPED_TRACE(kernel);
+    for (const Case& c : cases) {
+      ClassicalOptions o = Plain();
+      o.full_width_blanks = o.vertical_punctuation = o.left_to_right = true;
+      o.line_columns = c.lines;
+      o.separator = "|";
+      o.full_width = c.per_column != 1000;
+      const MaybeText got = ClassicalLayout(c.input, std::to_string(c.per_column), o);
+      ASSERT_TRUE(got);
+      EXPECT_EQ(test::FirstDifference(*got, test::DirectClassical(c.input, c.per_column, o)), "")
+          << "per column " << c.per_column << ", lines " << c.lines;
+    }
+  });
 }
 
 }  // namespace

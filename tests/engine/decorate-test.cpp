@@ -6,6 +6,7 @@
 
 #include "quillora/slanted.h"
 #include "support/bytes.h"
+#include "support/kernels.h"
 #include "support/random-text.h"
 #include "support/reference.h"
 
@@ -54,15 +55,19 @@ TEST(DecorateTest, SlantedText) {
 TEST(DecorateTest, EmptyMarkerHasNoResult) { EXPECT_FALSE(DecorateText("ab", "").has_value()); }
 
 TEST(DecorateTest, MatchesTheStepByStepDefinition) {
-  std::mt19937 rng(4);
   const Text markers[] = {Text(kArrowMarker), "<>", "x", "\xA1\xE8*"};
-  for (int i = 0; i < 3000; ++i) {
-    const std::string source = test::RandomText(rng, i % 2 ? 60 : 400);
-    const Text& marker = markers[i % 4];
-    const MaybeText got = DecorateText(source, marker);
-    ASSERT_TRUE(got);
-    ASSERT_EQ(Hex(*got), Hex(test::ReferenceDecorate(source, marker))) << "source " << Hex(source);
-  }
+  test::ForEachKernel([&](std::string_view kernel) {
+    SCOPED_TRACE(kernel);
+    std::mt19937 rng(4);
+    for (int i = 0; i < 2000; ++i) {
+      const std::string source = test::RandomText(rng, i % 2 ? 60 : 600);
+      const Text& marker = markers[i % 4];
+      const MaybeText got = DecorateText(source, marker);
+      ASSERT_TRUE(got);
+      ASSERT_EQ(test::FirstDifference(*got, test::ReferenceDecorate(source, marker)), "")
+          << "source " << Hex(source);
+    }
+  });
 }
 
 TEST(DecorateTest, RefusesAResultBeyondTheLengthLimit) {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "support/bytes.h"
+#include "support/kernels.h"
 #include "support/random-text.h"
 #include "support/reference.h"
 
@@ -37,16 +38,19 @@ TEST(SlantedTest, Staircases) {
 }
 
 TEST(SlantedTest, MatchesTheStepByStepDefinition) {
-  std::mt19937 rng(2);
-  for (int i = 0; i < 2000; ++i) {
-    const std::string input = test::RandomText(rng, i % 2 ? 60 : 300);
-    const MaybeText want = test::ReferenceSlanted(input);
-    const MaybeText got = SlantedText(input);
-    ASSERT_EQ(got.has_value(), want.has_value()) << Hex(input);
-    if (got) {
-      ASSERT_EQ(Hex(*got), Hex(*want)) << "input " << Hex(input);
+  test::ForEachKernel([](std::string_view kernel) {
+    SCOPED_TRACE(kernel);
+    std::mt19937 rng(2);
+    for (int i = 0; i < 1000; ++i) {
+      const std::string input = test::RandomText(rng, i % 2 ? 60 : 400);
+      const MaybeText want = test::ReferenceSlanted(input);
+      const MaybeText got = SlantedText(input);
+      ASSERT_EQ(got.has_value(), want.has_value()) << Hex(input);
+      if (got) {
+        ASSERT_EQ(test::FirstDifference(*got, *want), "") << "input " << Hex(input);
+      }
     }
-  }
+  });
 }
 
 TEST(SlantedTest, LengthFollowsTheClosedForm) {

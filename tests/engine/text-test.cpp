@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
+#include <string>
+#include <vector>
 
+#include "quillora/classical.h"
+#include "quillora/kernels.h"
 #include "quillora/traditional.h"
 #include "support/bytes.h"
+#include "support/kernels.h"
 #include "support/random-text.h"
 #include "support/reference.h"
 
@@ -178,19 +184,116 @@ TEST(TextTest, TruncateToInteger) {
   for (const Case& c : cases) EXPECT_EQ(TruncateToInteger(c.x), c.value) << c.x;
 }
 
-// The word- and block-at-a-time walks against one-character-at-a-time definitions, on texts long
-// enough to cross many blocks, with every kind of odd byte.
-TEST(TextTest, FastWalksMatchTheDefinitions) {
-  std::mt19937 rng(6);
-  for (int i = 0; i < 400; ++i) {
-    const Text t = test::RandomText(rng, i % 4 ? 300 : 3000);
-    ASSERT_EQ(Hex(RemoveLineBreaks(t)), Hex(test::NaiveRemoveLineBreaks(t))) << Hex(t);
-    ASSERT_EQ(Hex(RemoveAllSpaces(t)), Hex(test::NaiveRemoveAllSpaces(t))) << Hex(t);
-    ASSERT_EQ(Hex(ToFullWidth(t)), Hex(test::NaiveFullWidth(t))) << Hex(t);
-    ASSERT_EQ(Hex(ToHalfWidth(t)), Hex(test::NaiveHalfWidth(t))) << Hex(t);
-    ASSERT_EQ(Hex(ToTraditional(t)), Hex(test::NaiveTraditional(t))) << Hex(t);
-    ASSERT_EQ(SplitText(t, "\r\n"), test::NaiveSplit(t, "\r\n")) << Hex(t);
+// Every operation that walks blocks against its one-character-at-a-time definition, with each
+// kernel; on a mismatch, the first differing byte.
+void ExpectTheDefinitions(const Text& t) {
+  using test::FirstDifference;
+  EXPECT_EQ(FirstDifference(RemoveLineBreaks(t), test::NaiveRemoveLineBreaks(t)), "")
+      << "RemoveLineBreaks of " << Hex(t);
+  EXPECT_EQ(FirstDifference(RemoveAllSpaces(t), test::NaiveRemoveAllSpaces(t)), "")
+      << "RemoveAllSpaces of " << Hex(t);
+  EXPECT_EQ(FirstDifference(ToFullWidth(t), test::NaiveFullWidth(t)), "")
+      << "ToFullWidth of " << Hex(t);
+  EXPECT_EQ(FirstDifference(ToHalfWidth(t), test::NaiveHalfWidth(t)), "")
+      << "ToHalfWidth of " << Hex(t);
+  EXPECT_EQ(FirstDifference(ToTraditional(t), test::NaiveTraditional(t)), "")
+      << "ToTraditional of " << Hex(t);
+  EXPECT_EQ(FirstDifference(ToVerticalPunctuation(t), test::NaiveVertical(t)), "")
+      << "ToVerticalPunctuation of " << Hex(t);
+  EXPECT_EQ(SplitText(t, "\r\n"), test::NaiveSplit(t, "\r\n")) << Hex(t);
+  // The working text of the generators: every step at once, one line at a time too.
+  ClassicalOptions all{true, true, true};
+  all.vertical_punctuation = true;
+  ClassicalOptions lines = all;
+  lines.line_columns = true;
+  for (const ClassicalOptions& o : {ClassicalOptions{false, false, true}, all, lines}) {
+    EXPECT_EQ(FirstDifference(ClassicalLayout(t + "x", "3", o).value(),
+                              test::DirectClassical(t + "x", 3, o)),
+              "")
+        << "ClassicalLayout of " << Hex(t);
   }
+}
+
+TEST(TextTest, FastWalksMatchTheDefinitions) {
+  test::ForEachKernel([](std::string_view kernel) {
+    SCOPED_TRACE(kernel);
+    std::mt19937 rng(6);
+    for (int i = 0; i < 300 && !HasFailure(); ++i) {
+      ExpectTheDefinitions(test::RandomText(rng, i % 4 ? 300 : 3000));
+      ExpectTheDefinitions(test::RandomLayoutText(rng, 400));
+    }
+  });
+}
+
+// Where blocks meet: a lead at byte 63 of a block (its trail the next one's byte 0), a CR at 63
+// and its LF at 64, a pair of spaces across, a dangling lead byte at a block's end, each at the
+// ends of the first blocks and a byte either side, after Chinese, ASCII or both, and followed by
+// nothing, a little or another block and more.
+TEST(TextTest, BlockBoundaries) {
+  const Text fillers[] = {"\xD6\xD0", "ab",
+                          "\xD6\xD0"
+                          "a"};
+  const Text pieces[] = {"\xB9\xFA", "\r\n", "\r", "\n", "\xA1\xA1", "\xB9\r\n", " ", "\xA3\xAC"};
+  const auto fill = [](const Text& filler, std::size_t n) {
+    Text t;
+    while (t.size() < n) t += filler;
+    return t.substr(0, n);
+  };
+  test::ForEachKernel([&](std::string_view kernel) {
+    SCOPED_TRACE(kernel);
+    for (const Text& filler : fillers) {
+      for (std::size_t end : {64, 128, 192, 256}) {
+        for (std::size_t at = end - 2; at <= end + 1; ++at) {
+          for (const Text& piece : pieces) {
+            for (std::size_t after : {0, 1, 3, 64, 65, 130, 200}) {
+              ExpectTheDefinitions(fill(filler, at) + piece + fill(filler, after));
+            }
+          }
+        }
+        // A dangling lead byte as the last byte, about where the blocks stop being taken.
+        for (std::size_t n = end; n <= end + 66; ++n)
+          ExpectTheDefinitions(fill(filler, n) + "\xB0");
+        if (HasFailure()) return;
+      }
+    }
+  });
+}
+
+TEST(TextTest, KernelChoice) {
+  const std::vector<std::string_view> kernels = AvailableKernels();
+  ASSERT_FALSE(kernels.empty());
+  EXPECT_EQ(kernels.front(), "scalar");  // every processor runs it
+  EXPECT_FALSE(UseKernel("neon-but-not-here"));
+  const std::string before(KernelName());
+  for (std::string_view k : kernels) {
+    EXPECT_TRUE(UseKernel(k));
+    EXPECT_EQ(KernelName(), k);
+  }
+  UseKernel(before);
+  // QUILLORA_KERNEL is read as it is now; a wrong one is refused in one line.
+  const char* set = std::getenv("QUILLORA_KERNEL");
+  const std::string saved = set ? set : "";
+  setenv("QUILLORA_KERNEL", "bogus", 1);
+  EXPECT_EQ(
+      KernelEnvironmentError().rfind("QUILLORA_KERNEL=bogus: no such kernel (there are scalar", 0),
+      0u);
+  setenv("QUILLORA_KERNEL", "scalar", 1);
+  EXPECT_EQ(KernelEnvironmentError(), "");
+  if (set) {
+    setenv("QUILLORA_KERNEL", saved.c_str(), 1);
+  } else {
+    unsetenv("QUILLORA_KERNEL");
+  }
+}
+
+TEST(TextTest, WrongKernelStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a new process, which chooses afresh
+  EXPECT_EXIT(
+      {
+        setenv("QUILLORA_KERNEL", "bogus", 1);
+        RemoveLineBreaks("a");
+      },
+      testing::ExitedWithCode(2), "QUILLORA_KERNEL=bogus: no such kernel");
 }
 
 TEST(TextTest, VerticalPunctuation) {
@@ -200,13 +303,16 @@ TEST(TextTest, VerticalPunctuation) {
             "A6 E6 C2 DB A6 E7 A6 EA A6 EB A6 F2 A6 F5 A6 F4 A6 E0 A6 E1");
   EXPECT_EQ(Hex(ToVerticalPunctuation("\xA3\xAC\xA1\xA3()\xB0\xA1\xB6\xA1")),
             "A3 AC A1 A3 28 29 B0 A1 B6 A1");  // B0 takes A1 as its partner
-  std::mt19937 rng(9);
-  for (int i = 0; i < 2000; ++i) {
-    const std::string t = test::RandomLayoutText(rng, 120);
-    const Text v = ToVerticalPunctuation(t);
-    ASSERT_EQ(Hex(v), Hex(test::NaiveVertical(t))) << Hex(t);
-    ASSERT_EQ(Hex(ToVerticalPunctuation(v)), Hex(v));  // nothing replaced is left behind
-  }
+  test::ForEachKernel([](std::string_view kernel) {
+    SCOPED_TRACE(kernel);
+    std::mt19937 rng(9);
+    for (int i = 0; i < 2000; ++i) {
+      const std::string t = test::RandomLayoutText(rng, i % 10 ? 120 : 1200);
+      const Text v = ToVerticalPunctuation(t);
+      ASSERT_EQ(test::FirstDifference(v, test::NaiveVertical(t)), "") << Hex(t);
+      ASSERT_EQ(ToVerticalPunctuation(v), v);  // nothing replaced is left behind
+    }
+  });
 }
 
 }  // namespace
