@@ -60,6 +60,60 @@ inline void Copy64(unsigned char* dst, const unsigned char* src) {
 
 inline std::size_t Bits(std::uint64_t m) { return static_cast<std::size_t>(_mm_popcnt_u64(m)); }
 
+// Bit k of m set: byte k all ones.
+inline __m256i ByteMask(std::uint32_t m) {
+  const __m256i spread = _mm256_shuffle_epi8(
+      _mm256_set1_epi32(static_cast<int>(m)),
+      _mm256_setr_epi64x(0, 0x0101010101010101, 0x0202020202020202, 0x0303030303030303));
+  const __m256i bits = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
+  return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bits), bits);
+}
+
+// The table's entries for the 16 words at p, 2 bytes apart, in order.
+inline __m256i Gather16(const unsigned char* p, const std::uint16_t* table) {
+  const auto* base = reinterpret_cast<const int*>(table);  // reads 2 bytes past an entry
+  const __m256i low = _mm256_set1_epi32(0xFFFF);
+  const __m256i a = _mm256_and_si256(
+      _mm256_i32gather_epi32(
+          base, _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))), 2),
+      low);
+  const __m256i b = _mm256_and_si256(
+      _mm256_i32gather_epi32(
+          base, _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))),
+          2),
+      low);
+  return _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8);
+}
+
+// Per byte: from e where me says, from o where mo says, else from input.
+inline __m256i Pick(__m256i input, __m256i e, __m256i o, std::uint32_t me, std::uint32_t mo) {
+  return _mm256_blendv_epi8(_mm256_blendv_epi8(input, e, ByteMask(me)), o, ByteMask(mo));
+}
+
+// Every word of the block at even bytes and at odd bytes through the table (a character with
+// its lead at an odd byte straddles two words: its result moves one byte up), then per byte
+// from the even results, the odd ones or the input, as the leads say.
+inline unsigned char MapBlock(const unsigned char* p, std::uint64_t leads,
+                              const std::uint16_t* table, unsigned char* dst) {
+  const __m256i even_lo = Gather16(p, table), even_hi = Gather16(p + 32, table);
+  const __m256i odd_lo = Gather16(p + 1, table), odd_hi = Gather16(p + 33, table);
+  const __m256i odd_up_lo =
+      _mm256_alignr_epi8(odd_lo, _mm256_permute2x128_si256(odd_lo, odd_lo, 0x08), 15);
+  const __m256i odd_up_hi =
+      _mm256_alignr_epi8(odd_hi, _mm256_permute2x128_si256(odd_hi, odd_lo, 0x03), 15);
+  const std::uint64_t even = leads & 0x5555555555555555ull, odd = leads & ~even;
+  const std::uint64_t from_even = even | even << 1, from_odd = odd | odd << 1;
+  const __m256i in_lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i in_hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                      Pick(in_lo, even_lo, odd_up_lo, static_cast<std::uint32_t>(from_even),
+                           static_cast<std::uint32_t>(from_odd)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32),
+                      Pick(in_hi, even_hi, odd_up_hi, static_cast<std::uint32_t>(from_even >> 32),
+                           static_cast<std::uint32_t>(from_odd >> 32)));
+  return static_cast<unsigned char>(_mm256_extract_epi8(odd_hi, 31));
+}
+
 #include "kernel_blocks.inc"
 
 }  // namespace avx2

@@ -61,6 +61,16 @@ inline std::size_t Bits(std::uint64_t m) {
   return static_cast<std::size_t>((m * 0x0101010101010101ull) >> 56);
 }
 
+inline unsigned char MapBlock(const unsigned char* p, std::uint64_t leads,
+                              const std::uint16_t* table, unsigned char* dst) {
+  Copy64(dst, p);
+  for (; leads; leads &= leads - 1) {
+    const int k = std::countr_zero(leads);
+    Store2(dst + k, table[Load2(p + k)]);
+  }
+  return dst[64];
+}
+
 #include "kernel_blocks.inc"
 
 }  // namespace sse2

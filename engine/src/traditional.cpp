@@ -19,19 +19,27 @@ constexpr Pair kPairs[] = {
 #include "traditional_pairs.inc"
 };
 
+// The table and two bytes after it, which the kernels' gathers of four bytes may read.
+struct PaddedTable {
+  TraditionalTableType entries;
+  std::uint16_t padding[2];
+};
+
 }  // namespace
 
 const TraditionalTableType& TraditionalTable() {
   // Built once, at first use: identity, then the converting pairs written over it.
-  static const std::unique_ptr<const TraditionalTableType> table = [] {
-    auto t = std::make_unique<TraditionalTableType>();
-    for (unsigned pair = 0; pair < t->size(); ++pair) (*t)[pair] = static_cast<std::uint16_t>(pair);
+  static const std::unique_ptr<const PaddedTable> table = [] {
+    auto t = std::make_unique<PaddedTable>();
+    for (unsigned pair = 0; pair < t->entries.size(); ++pair) {
+      t->entries[pair] = static_cast<std::uint16_t>(pair);
+    }
     for (const Pair& p : kPairs) {
-      (*t)[TraditionalIndex(p.lead, p.trail)] = TraditionalIndex(p.to_lead, p.to_trail);
+      t->entries[TraditionalIndex(p.lead, p.trail)] = TraditionalIndex(p.to_lead, p.to_trail);
     }
     return t;
   }();
-  return *table;
+  return table->entries;
 }
 
 const std::uint16_t* detail::TraditionalPairTable() { return TraditionalTable().data(); }

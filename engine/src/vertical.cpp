@@ -50,7 +50,7 @@ std::unique_ptr<std::uint16_t[]> BuildPairTable(const std::uint16_t* first) {
     return detail::PairIndex(static_cast<unsigned char>(code >> 8),
                              static_cast<unsigned char>(code));
   };
-  auto t = std::make_unique<std::uint16_t[]>(65536);
+  auto t = std::make_unique<std::uint16_t[]>(65536 + 2);  // two bytes the gathers may read
   for (unsigned w = 0; w < 65536; ++w) {
     t[w] = first ? first[w] : static_cast<std::uint16_t>(w);
     for (const VerticalForm& f : kVerticalForms) {
