@@ -6,8 +6,8 @@ Usage: tools/gen_traditional.py [--dict STCharacters.ocd2] [--unihan Unihan_Vari
                                 [--out engine/src/traditional_pairs.inc]
 
 Needs Debian's libopencc-data, opencc (for opencc_dict) and unicode-data. The build itself needs
-none of them: the generated file is committed and the program builds its flat table from it at
-compile time.
+none of them: the generated file is committed and the engine builds its one table from it, a
+word for every pair of bytes, at first use.
 
 How the pairs are chosen:
   * every simplified character of code page 936 that the dictionary lists takes the first of its
