@@ -29,32 +29,44 @@
     [Status.tooManyCharacters]: '文本里 GBK 以外的不同字符太多，没有生成。',
     [Status.invalidUtf8]: '文本无法读取，没有生成。',
     [Status.outOfMemory]: '内存不够，没有生成。',
-    [Status.failed]: '引擎无法加载，没有生成。',
+    [Status.failed]: '引擎无法加载（本页要从网页服务器打开），没有生成。',
   };
 
   const status = $('status');
   const say = (text) => { status.textContent = text; };
   const checked = (id) => $(id).checked;
 
-  // The engine.
+  // The engine. A page opened as a file cannot start a worker: it says how to open it instead.
   const portable = new URLSearchParams(location.search).has('portable');
-  const worker = new Worker(portable ? 'worker.js?portable' : 'worker.js');
+  let worker = null;
+  try {
+    worker = new Worker(portable ? 'worker.js?portable' : 'worker.js');
+  } catch {
+    say('引擎只能在网页服务器上运行：请用 tools/run-web 或任何静态网站打开本页。');
+  }
   const waiting = new Map();
   let nextId = 1;
-  worker.onmessage = ({ data }) => {
-    if (data.ready) {
-      document.body.dataset.engine = data.build;
+  if (worker) {
+    worker.onmessage = ({ data }) => {
+      if (data.ready) {
+        document.body.dataset.engine = data.build;
+        return;
+      }
+      const done = waiting.get(data.id);
+      waiting.delete(data.id);
+      if (done) done(data);
+    };
+    worker.onerror = () => {
+      worker = null;
+      for (const done of waiting.values()) done({ status: Status.failed });
+      waiting.clear();
+    };
+  }
+  const call = (request) => new Promise((done) => {
+    if (!worker) {
+      done({ status: Status.failed });
       return;
     }
-    const done = waiting.get(data.id);
-    waiting.delete(data.id);
-    if (done) done(data);
-  };
-  worker.onerror = () => {
-    for (const done of waiting.values()) done({ status: Status.failed });
-    waiting.clear();
-  };
-  const call = (request) => new Promise((done) => {
     const id = nextId++;
     waiting.set(id, done);
     worker.postMessage({ id, ...request });
