@@ -11,6 +11,7 @@
 #include "quillora/grapheme.h"
 #include "quillora/traditional.h"
 #include "support/bytes.h"
+#include "support/random-text.h"
 
 namespace quillora {
 namespace {
@@ -135,12 +136,7 @@ TEST(Utf8Test, AgreesWithCp936WhereEveryCharacterHasATwoByteCode) {
   const char* const kMarkers[][2] = {{"↑", "\xA1\xFC"}, {"<>", "<>"}, {"★ ", "\xA1\xEF "}};
   for (int i = 0; i < 3000; ++i) {
     const Both t = RandomGbkText(rng, static_cast<std::size_t>(length(rng)), true);
-    ClassicalOptions o{flag(rng) == 1, flag(rng) == 1, flag(rng) == 1};
-    o.full_width_blanks = flag(rng) == 1;
-    o.vertical_punctuation = flag(rng) == 1;
-    o.line_columns = flag(rng) == 1;
-    o.height_from_lines = o.line_columns && flag(rng) == 1;
-    o.left_to_right = flag(rng) == 1;
+    ClassicalOptions o = test::RandomClassicalOptions(rng);
     ClassicalOptions utf8_options = o;
     if (flag(rng) == 1) o.separator = "\xA3\xFC", utf8_options.separator = "｜";
     const std::string n = std::to_string(count(rng));
