@@ -16,6 +16,7 @@
 #include "quillora/decorate.h"
 #include "quillora/slanted.h"
 #include "quillora/traditional.h"
+#include "quillora/version.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -28,7 +29,6 @@
 namespace quillora::cli {
 namespace {
 
-constexpr std::string_view kVersion = "1.0.1.0";
 constexpr std::string_view kDefaultPerColumn = "5";
 constexpr std::string_view kDefaultMarker = "\xE2\x86\x91";  // ↑, UTF-8
 #ifdef _WIN32

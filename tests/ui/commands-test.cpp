@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory/memory-platform.h"
+#include "memory-platform.h"
 #include "support/bytes.h"
 
 namespace quillora::ui {
@@ -154,6 +154,23 @@ TEST(CommandsTest, PasteAndCopy) {
   p.WriteText(Control::编辑框2, "");
   Click(p, Control::按钮3);
   EXPECT_EQ(p.clipboard, "");
+}
+
+TEST(CommandsTest, ACopyTheClipboardCannotTakeChangesNothing) {
+  MemoryPlatform p;
+  p.clipboard = "before";
+  p.WriteText(Control::编辑框1, "in");
+  p.WriteText(Control::编辑框2, "0123456789");
+  p.clipboard_capacity = 9;
+  p.writes.clear();
+  Click(p, Control::按钮3);
+  EXPECT_EQ(p.clipboard, "before");
+  EXPECT_EQ(p.ReadText(Control::编辑框1), "in");
+  EXPECT_EQ(p.ReadText(Control::编辑框2), "0123456789");
+  EXPECT_TRUE(p.writes.empty());
+  p.clipboard_capacity = 10;
+  Click(p, Control::按钮3);
+  EXPECT_EQ(p.clipboard, "0123456789");
 }
 
 TEST(CommandsTest, WidthsAndSite) {

@@ -2,14 +2,14 @@
 // platform's operations.
 #pragma once
 
-#include "platform/platform.h"
 #include "ui/control-table.h"
+#include "ui/platform.h"
 
 namespace quillora::ui {
 
 // Runs the command bound to this event of this control, if any; true when one ran.
-bool OnEvent(Control control, Event event, platform::Platform& p);
+bool OnEvent(Control control, Event event, Platform& p);
 
-void RunCommand(Command command, platform::Platform& p);
+void RunCommand(Command command, Platform& p);
 
 }  // namespace quillora::ui

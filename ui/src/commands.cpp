@@ -10,8 +10,6 @@ namespace quillora::ui {
 
 namespace {
 
-using platform::Platform;
-
 // Generators write 编辑框2 once, with the whole result. No result, or no memory to build one,
 // leaves it as it was.
 template <class Make>
