@@ -19,7 +19,6 @@ using ui::ControlSpec;
 using ui::Kind;
 using ui::Scaled;
 
-constexpr wchar_t kWindowClass[] = L"QuilloraMainWindow";
 constexpr int kFirstControlId = 100;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 

@@ -17,6 +17,8 @@ namespace quillora::win32 {
 
 using ui::Control;
 
+inline constexpr wchar_t kWindowClass[] = L"QuilloraMainWindow";
+
 class MainWindow;
 
 // The platform operations on the real controls, the clipboard and the shell.
