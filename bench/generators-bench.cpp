@@ -102,6 +102,30 @@ void RegisterAll() {
             });
       }
     }
+    // The layout options, one at a time and all of a chat's together, beside the same layout
+    // without them (n=5 above).
+    const auto options_reg = [&](const std::string& what, auto set) {
+      reg("ClassicalLayout[n=5," + what + "]", t, [set](const Text& x) {
+        ClassicalOptions o{false, false, true};
+        set(o);
+        return SizeOf(ClassicalLayout(x, "5", o));
+      });
+    };
+    options_reg("half", [](ClassicalOptions& o) { o.full_width = false; });
+    options_reg("blanks", [](ClassicalOptions& o) { o.full_width_blanks = true; });
+    options_reg("vertical", [](ClassicalOptions& o) { o.vertical_punctuation = true; });
+    options_reg("lines", [](ClassicalOptions& o) { o.line_columns = true; });
+    options_reg("ltr", [](ClassicalOptions& o) { o.left_to_right = true; });
+    options_reg("separator", [](ClassicalOptions& o) { o.separator = "|"; });
+    options_reg("chat", [](ClassicalOptions& o) {
+      o.full_width_blanks = o.vertical_punctuation = o.line_columns = true;
+    });
+    options_reg("half,blanks", [](ClassicalOptions& o) {
+      o.full_width_blanks = true;
+      o.full_width = false;
+    });
+    reg("SlantedText[blanks]", SlantedInput(target),
+        [](const Text& x) { return SizeOf(SlantedText(x, SlantedOptions{true})); });
     // Every two-byte cell gains a marker: the result is about (m + 2) / 2 times the source.
     reg("DecorateText[marker=up]", t / 2,
         [](const Text& x) { return SizeOf(DecorateText(x, kArrowMarker)); });

@@ -1,4 +1,5 @@
-// UTF-8 and code page 936 at the command's edges.
+// UTF-8 and code page 936 at the command's edges: the engine's conversion, with the command's
+// line ends and messages.
 #pragma once
 
 #include <cstddef>
@@ -8,8 +9,9 @@
 namespace quillora::cli {
 
 // Turns UTF-8 input into GBK bytes: a leading BOM is dropped, LF and CRLF line ends both become
-// "\r\n". On failure returns false with a one-line reason in `error` (invalid UTF-8 with its
-// byte offset, or a character with no GBK form with its code point, line and column).
+// "\r\n". On failure returns false with a one-line reason in `error`: invalid UTF-8 with its byte
+// offset, a character with no GBK form with its code point, line and column, or a GBK form longer
+// than a text can be.
 bool Utf8ToGbk(std::string_view utf8, std::string& gbk, std::string& error);
 
 // Turns GBK bytes into UTF-8; "\r\n" becomes `line_end`. Bytes that are not valid GBK come out as

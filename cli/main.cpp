@@ -1,30 +1,20 @@
 // The `quillora` command: one generator of the engine over a file or standard input.
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <functional>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "encoding.h"
+#include "input-output.h"
 #include "quillora/classical.h"
 #include "quillora/decorate.h"
 #include "quillora/slanted.h"
 #include "quillora/traditional.h"
 #include "quillora/version.h"
-
-#ifdef _WIN32
-#include <windows.h>
-// after windows.h
-#include <fcntl.h>
-#include <io.h>
-#include <shellapi.h>
-#endif
 
 namespace quillora::cli {
 namespace {
@@ -43,10 +33,14 @@ void Say(std::string_view line) {
   std::fprintf(stderr, "quillora: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+// What the command is doing, for the one line that a failed allocation ends it with.
+const char* g_doing = "reading the arguments";
+
 struct Settings {
   bool utf8 = true;
   std::optional<std::string> file;
-  std::string per_column{kDefaultPerColumn};  // UTF-8, as given
+  std::string per_column{kDefaultPerColumn};        // GBK once the arguments are read
+  std::string per_column_given{kDefaultPerColumn};  // UTF-8, as given
   ClassicalOptions classical;
   std::string marker{kDefaultMarker};  // UTF-8, as given
 };
@@ -85,9 +79,29 @@ Outcome RunSlant(const Settings&, TextView input) {
   return Checked(SlantedText(input));
 }
 
+// Whether the count that ToInteger reads from t was wrapped around to fit in 32 bits.
+bool WrapsAround(TextView t) {
+  const Text h = ToHalfWidth(t);
+  std::size_t i = 0;
+  while (i < h.size() && (h[i] == ' ' || (h[i] >= 9 && h[i] <= 13))) ++i;
+  const bool minus = i < h.size() && h[i] == '-';
+  if (i < h.size() && (h[i] == '+' || h[i] == '-')) ++i;
+  const std::uint64_t most = minus ? 2147483648u : 2147483647u;
+  std::uint64_t v = 0;
+  for (; i < h.size() && h[i] >= '0' && h[i] <= '9'; ++i) {
+    v = v * 10 + static_cast<std::uint64_t>(h[i] - '0');
+    if (v > most) return true;
+  }
+  return false;
+}
+
 Outcome RunClassical(const Settings& s, TextView input) {
   if (IsEmpty(input)) return {std::nullopt, "the input is empty"};
   const std::int32_t n = ToInteger(s.per_column);
+  if (n <= 0 && WrapsAround(s.per_column)) {
+    return {std::nullopt, "the per-column count '" + s.per_column_given + "' wraps around to " +
+                              std::to_string(n) + " in 32 bits, below 1"};
+  }
   if (n == 0) return {std::nullopt, "the per-column count is 0 (or not a number)"};
   if (n < 0) return {std::nullopt, "the per-column count " + std::to_string(n) + " is below 1"};
   return Checked(ClassicalLayout(input, s.per_column, s.classical));
@@ -110,7 +124,7 @@ const std::vector<Command>& Commands() {
       {"classical",
        "columns of N characters standing right to left, read top to bottom",
        {{"-n", "--per-column", true, "characters per column (default 5; \"３０列\" reads as 30)",
-         [](Settings& s, std::string_view v) { s.per_column = v; }},
+         [](Settings& s, std::string_view v) { s.per_column = s.per_column_given = v; }},
         {"", "--no-traditional", false, "keep simplified characters",
          [](Settings& s, std::string_view) { s.classical.traditional = false; }},
         {"", "--remove-spaces", false, "delete every space first",
@@ -128,78 +142,58 @@ const std::vector<Command>& Commands() {
   return commands;
 }
 
-void PrintUsage(std::FILE* to) {
-  std::fprintf(to,
-               "usage: quillora COMMAND [OPTIONS] [FILE]\n       quillora --help | --version\n\n"
-               "Reads FILE (or standard input) whole and writes the result to standard output.\n\n"
-               "commands:\n");
-  for (const Command& c : Commands()) {
-    std::fprintf(to, "  %-12s %.*s\n", std::string(c.name).c_str(),
-                 static_cast<int>(c.summary.size()), c.summary.data());
-  }
-  std::fprintf(
-      to,
-      "\n'quillora COMMAND --help' shows a command's options.\n"
-      "Exit status: 0 result written, 1 input or output error, 2 usage error, 3 no result.\n");
+// A line formatted like printf into a string.
+template <class... Args>
+std::string Format(const char* format, Args... args) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, format, args...);
+  return buf;
 }
 
-void PrintCommandHelp(const Command& c) {
-  std::printf("usage: quillora %s [OPTIONS] [FILE]\n\n%s.\n\noptions:\n",
-              std::string(c.name).c_str(), std::string(c.summary).c_str());
-  const auto row = [](const Option& o) {
+std::string Usage() {
+  std::string u =
+      "usage: quillora COMMAND [OPTIONS] [FILE]\n       quillora --help | --version\n\n"
+      "Reads FILE (or standard input) whole and writes the result to standard output.\n\n"
+      "commands:\n";
+  for (const Command& c : Commands()) {
+    u += Format("  %-12s %s\n", std::string(c.name).c_str(), std::string(c.summary).c_str());
+  }
+  u += "\n'quillora COMMAND --help' shows a command's options.\n"
+       "Exit status: 0 result written, 1 input or output error, 2 usage error, 3 no result.\n";
+  return u;
+}
+
+std::string CommandHelp(const Command& c) {
+  std::string h = Format("usage: quillora %s [OPTIONS] [FILE]\n\n%s.\n\noptions:\n",
+                         std::string(c.name).c_str(), std::string(c.summary).c_str());
+  const auto row = [&h](const Option& o) {
     std::string names = o.short_name.empty() ? "    " : std::string(o.short_name) + ", ";
     names += o.long_name;
     if (o.takes_value) names += o.long_name == "--encoding" ? " ENC" : " TEXT";
-    std::printf("  %-26s %s\n", names.c_str(), std::string(o.help).c_str());
+    h += Format("  %-26s %s\n", names.c_str(), std::string(o.help).c_str());
   };
   for (const Option& o : c.options) row(o);
   row(kEncodingOption);
-  std::printf("  %-26s %s\n", "-h, --help", "show this help");
+  h += Format("  %-26s %s\n", "-h, --help", "show this help");
+  return h;
 }
 
-// Reads a whole stream; false with errno set on a read error.
-bool ReadAll(std::FILE* f, std::string& out) {
-  // A regular file says its size: read it in one piece rather than growing the text.
-  struct stat st;
-  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-      st.st_size <= kMaxTextLength * 4) {
-    out.reserve(static_cast<std::size_t>(st.st_size) + 1);
-  }
-  char buf[1 << 16];
-  for (;;) {
-    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-    out.append(buf, n);
-    if (out.size() > static_cast<std::size_t>(kMaxTextLength) * 4) {
-      errno = EFBIG;
-      return false;
-    }
-    if (n < sizeof buf) return !std::ferror(f);
-  }
-}
-
-// Writes everything and flushes; a closed pipe ends quietly, any other failure is reported.
-int WriteAll(std::string_view bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
-      std::fflush(stdout) == 0) {
-    return kOk;
-  }
-  if (errno != EPIPE) Say(std::string("cannot write standard output: ") + std::strerror(errno));
+// Writes everything to standard output; a closed pipe ends quietly, any other failure is reported.
+int Write(std::string_view bytes) {
+  g_doing = "writing standard output";
+  std::string error;
+  if (WriteOutput(bytes, error)) return kOk;
+  if (!error.empty()) Say("cannot write standard output: " + error);
   return kFailed;
 }
 
 int Run(const std::vector<std::string>& args) {
   if (args.empty()) {
-    PrintUsage(stderr);
+    std::fputs(Usage().c_str(), stderr);
     return kUsage;
   }
-  if (args[0] == "--help" || args[0] == "-h") {
-    PrintUsage(stdout);
-    return kOk;
-  }
-  if (args[0] == "--version") {
-    std::printf("quillora %s\n", std::string(kVersion).c_str());
-    return kOk;
-  }
+  if (args[0] == "--help" || args[0] == "-h") return Write(Usage());
+  if (args[0] == "--version") return Write("quillora " + std::string(kVersion) + "\n");
   const Command* command = nullptr;
   for (const Command& c : Commands()) {
     if (c.name == args[0]) command = &c;
@@ -226,10 +220,7 @@ int Run(const std::vector<std::string>& args) {
       only_files = true;
       continue;
     }
-    if (a == "-h" || a == "--help") {
-      PrintCommandHelp(*command);
-      return kOk;
-    }
+    if (a == "-h" || a == "--help") return Write(CommandHelp(*command));
     const std::size_t eq = a.rfind("--", 0) == 0 ? a.find('=') : std::string::npos;
     const std::string name = a.substr(0, eq);
     std::optional<std::string> value;
@@ -267,83 +258,73 @@ int Run(const std::vector<std::string>& args) {
     *text = std::move(gbk);
   }
 
-  std::string raw;
-  const bool from_stdin = !settings.file || *settings.file == "-";
-  std::FILE* in = from_stdin ? stdin : std::fopen(settings.file->c_str(), "rb");
-  const std::string source = from_stdin ? "standard input" : "'" + *settings.file + "'";
-  if (!in || !ReadAll(in, raw)) {
-    Say("cannot read " + source + ": " + std::strerror(errno));
-    if (in && !from_stdin) std::fclose(in);
-    return kFailed;
+  // Lengths are 32-bit: so is the input, whatever its encoding.
+  const std::size_t limit = static_cast<std::size_t>(kMaxTextLength);
+  g_doing = "reading the input";
+  ByteBuffer raw;
+  const ReadOutcome read = ReadInput(settings.file, limit, raw);
+  const std::string source =
+      !settings.file || *settings.file == "-" ? "standard input" : "'" + *settings.file + "'";
+  switch (read.status) {
+    case ReadOutcome::Status::kOk:
+      break;
+    case ReadOutcome::Status::kCannotRead:
+      Say("cannot read " + source + ": " + read.reason);
+      return kFailed;
+    case ReadOutcome::Status::kTooLarge:
+      Say("the input is larger than " + std::to_string(limit) + " bytes");
+      return kFailed;
+    case ReadOutcome::Status::kZeroByte:
+      Say("the input holds a zero byte at byte offset " + std::to_string(read.zero_at));
+      return kFailed;
   }
-  if (!from_stdin) std::fclose(in);
 
-  if (const std::size_t zero = FindZeroByte(raw); zero != std::string::npos) {
-    Say("the input holds a zero byte at byte offset " + std::to_string(zero));
-    return kFailed;
-  }
-  std::string input;
+  std::string converted;
   if (settings.utf8) {
-    if (!Utf8ToGbk(raw, input, error)) {
+    g_doing = "converting the input to GBK";
+    if (!Utf8ToGbk(raw.view(), converted, error)) {
       Say(error);
       return kFailed;
     }
-    std::string().swap(raw);  // the UTF-8 is no longer needed: give its memory back
-  } else {
-    input = std::move(raw);
+    raw.Release();  // the UTF-8 is no longer needed: give its memory back
   }
-  if (input.size() > static_cast<std::size_t>(kMaxTextLength)) {
-    Say("the input is larger than " + std::to_string(kMaxTextLength) + " bytes");
-    return kFailed;
-  }
-
-  Outcome outcome = command->run(settings, input);
-  std::string().swap(input);
+  g_doing = "making the result";
+  Outcome outcome = command->run(settings, settings.utf8 ? TextView(converted) : raw.view());
+  std::string().swap(converted);
+  raw.Release();
   if (!outcome.text) {
     Say("no result: " + outcome.reason);
     return kNoResult;
   }
-  if (!settings.utf8) return WriteAll(*outcome.text);
+  if (!settings.utf8) return Write(*outcome.text);
 
+  g_doing = "converting the result to UTF-8";
   std::string out;
   const std::size_t replaced = GbkToUtf8(*outcome.text, kLineEnd, out);
   outcome.text.reset();
-  if (!out.empty() && out.back() != '\n') out.append(kLineEnd);
   if (replaced > 0) {
     Say("warning: " + std::to_string(replaced) +
         " byte(s) of the result are not valid GBK (a cell can split a character); written as "
         "U+FFFD");
   }
-  return WriteAll(out);
+  // A result that does not end its last line gets a line end.
+  const bool unended = !out.empty() && out.back() != '\n';
+  const int status = Write(out);
+  return status == kOk && unended ? Write(kLineEnd) : status;
 }
-
-#ifdef _WIN32
-std::vector<std::string> Arguments(int, char**) {
-  int argc = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &argc);
-  std::vector<std::string> args;
-  for (int i = 1; wide && i < argc; ++i) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string a(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, a.data(), n, nullptr, nullptr);
-    args.push_back(std::move(a));
-  }
-  LocalFree(wide);
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
-  return args;
-}
-#else
-std::vector<std::string> Arguments(int argc, char** argv) {
-  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is seen as EPIPE and ends quietly
-  return std::vector<std::string>(argv + 1, argv + argc);
-}
-#endif
 
 }  // namespace
 }  // namespace quillora::cli
 
 int main(int argc, char** argv) {
   using namespace quillora::cli;
-  return Run(Arguments(argc, argv));
+  // A failed allocation anywhere ends the command with one line; what it had built is freed by
+  // then, so the line can be written.
+  try {
+    return Run(Arguments(argc, argv));
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  std::fprintf(stderr, "quillora: out of memory while %s\n", g_doing);
+  return kFailed;
 }

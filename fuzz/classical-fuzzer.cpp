@@ -11,7 +11,15 @@ using namespace quillora;
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
   const int n = in.ConsumeIntegralInRange(-3, 40);
-  const ClassicalOptions o{in.ConsumeBool(), in.ConsumeBool(), in.ConsumeBool()};
+  ClassicalOptions o{in.ConsumeBool(), in.ConsumeBool(), in.ConsumeBool()};
+  // The layout options, each off more often than on, so that the window's layout keeps most of
+  // the runs.
+  const auto sometimes = [&in] { return in.ConsumeIntegralInRange(0, 3) == 0; };
+  o.full_width_blanks = sometimes();
+  o.vertical_punctuation = sometimes();
+  o.line_columns = sometimes();
+  o.left_to_right = sometimes();
+  if (sometimes()) o.separator = fuzz::AsText(in.ConsumeRandomLengthString(4));
   const std::string bytes = in.ConsumeRemainingBytesAsString();
   const Text rest =
       fuzz::AsText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
@@ -22,7 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   if (rest.size() <= 300) {
     LAW(*r == *test::ReferenceClassical(rest, std::to_string(n), o), "input", rest, "got", *r);
   }
-  if (!o.full_width) return 0;
+  if (o.line_columns && n > 0) {
+    // With the height taken from the lines, no line wraps: one column a line.
+    ClassicalOptions fit = o;
+    fit.height_from_lines = true;
+    const MaybeText f = ClassicalLayout(rest, "", fit);
+    LAW(f.has_value() && *f == *test::ReferenceClassical(rest, "", fit), "input", rest);
+  }
+  if (!o.full_width || HasLayoutOptions(o)) return 0;
   // Before half width: N lines of C cells; the columns give the working text back.
   Text w = o.traditional ? ToTraditional(rest) : rest;
   w = RemoveLineBreaks(ToFullWidth(w));

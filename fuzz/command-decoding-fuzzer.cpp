@@ -1,22 +1,18 @@
-// The command's edges: UTF-8 in, GBK through, UTF-8 out. Valid UTF-8 that converts comes back as
-// it went in (less a BOM, CR LF as LF); whatever the bytes, decoding never fails silently and
-// the output of the GBK side is valid UTF-8.
+// The command's edges: UTF-8 in, GBK through, UTF-8 out. Both conversions equal the
+// one-character-at-a-time reference; valid UTF-8 that converts comes back as it went in (less a
+// BOM, CR LF as LF); whatever the bytes, decoding never fails silently and the output of the GBK
+// side is valid UTF-8.
 #include "encoding.h"
 #include "fuzz-support.h"
+#include "support/cp936-reference.h"
 
 using namespace quillora;
 
 namespace {
 
 bool IsValidUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (std::size_t k = 1; k < n; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += n;
+  for (std::size_t i = 0, len = 0; i < s.size(); i += len) {
+    if (test::DecodeUtf8At(s, i, len) < 0) return false;
   }
   return true;
 }
@@ -34,6 +30,24 @@ std::string CrLfToLf(std::string s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
+
+  // The engine's conversions against the reference, both ways.
+  for (bool crlf : {false, true}) {
+    const Cp936FromUtf8 got = Utf8ToCp936(bytes, crlf);
+    const Cp936FromUtf8 want = test::NaiveUtf8ToCp936(bytes, crlf);
+    LAW(got.status == want.status && got.at == want.at && got.code_point == want.code_point &&
+            got.text == want.text,
+        "input", bytes, "got", got.text, "want", want.text);
+  }
+  for (std::string_view line_end : {"\r\n", "\n"}) {
+    const Utf8FromCp936 got = Cp936ToUtf8(bytes, line_end);
+    const Utf8FromCp936 want = test::NaiveCp936ToUtf8(bytes, line_end);
+    LAW(got.utf8 == want.utf8 && got.replaced == want.replaced, "input", bytes, "got", got.utf8,
+        "want", want.utf8);
+    LAW(IsValidUtf8(got.utf8), "input", bytes, "out", got.utf8);
+  }
+
+  // The command's rules on top.
   std::string gbk, error, back;
   if (cli::Utf8ToGbk(bytes, gbk, error)) {
     LAW(error.empty(), "input", bytes);
@@ -49,9 +63,5 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   } else {
     LAW(!error.empty(), "input", bytes);
   }
-  // Any bytes as GBK: the UTF-8 that comes out is valid.
-  back.clear();
-  cli::GbkToUtf8(bytes, "\r\n", back);
-  LAW(IsValidUtf8(back), "input", bytes, "out", back);
   return 0;
 }

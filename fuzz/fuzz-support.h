@@ -37,4 +37,8 @@ inline std::string AsText(const unsigned char* data, std::size_t size) {
   return t;
 }
 
+inline std::string AsText(const std::string& bytes) {
+  return AsText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
 }  // namespace quillora::fuzz

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "walk.h"
@@ -11,118 +12,302 @@ namespace quillora {
 
 namespace {
 
-// Working text held at once while a block of columns is transposed: small enough for the
-// cache, and the only memory the layout takes besides its result.
+// Cells held at once while a block of columns is transposed: small enough for the cache, and
+// the only memory the layout takes besides its result.
 constexpr std::size_t kBlockBytes = 256 * 1024;
 
-// Where every cell of the layout goes in the result. Column c (from 0, c = 0 the start of the
-// text) stands at cell position C - 1 - c of every row, so the last column is at the left.
-// Rows are 2C + 2 bytes (C cells and "\r\n"). All columns but the last are full. When the
-// working text has an odd length its last cell is a single byte, in the last column at row
-// `last_cells`, and everything after it in the result stands one byte earlier.
-struct Geometry {
-  std::int64_t rows;        // N
-  std::int64_t columns;     // C
-  std::int64_t row_size;    // 2C + 2
-  std::int64_t last_cells;  // whole cells in the last column
-  bool odd;
+// Where the cells go in the result. Every cell has a slot of two bytes; a cell of one byte (the
+// odd last byte of a column's text) leaves a zero byte after it, a hole, which no text holds and
+// which is taken out once the page is written. Row j starts
+// at j * RowSize(); in it the column at display position p starts at p * Slot(), followed by the
+// separator unless it is the last.
+struct Page {
+  std::int64_t rows;       // H
+  std::int64_t columns;    // C
+  std::int64_t separator;  // its byte length
+  bool left_to_right;
 
-  std::int64_t Size() const { return rows * row_size - (odd ? 1 : 0); }
-  std::int64_t RowStart(std::int64_t j) const { return j * row_size - (odd && j > last_cells); }
-  // The cell of full column c (c < C - 1) at row j.
+  std::int64_t Slot() const { return 2 + separator; }
+  std::int64_t RowSize() const { return 2 * columns + separator * (columns - 1) + 2; }
+  std::int64_t Size() const { return rows * RowSize(); }
+  std::int64_t Position(std::int64_t c) const { return left_to_right ? c : columns - 1 - c; }
   std::int64_t CellAt(std::int64_t c, std::int64_t j) const {
-    return j * row_size + (columns - 1 - c) * 2 - (odd && j >= last_cells);
+    return j * RowSize() + Position(c) * Slot();
   }
 };
 
-// Full columns [first, first + count) from their working text in `block` (column after column).
-void WriteColumns(const Geometry& g, std::int64_t first, std::int64_t count,
-                  const unsigned char* block, char* out) {
+// Whether half width applies cell by cell (with the layout options) rather than to the page.
+bool HalvesCells(const ClassicalOptions& o) { return !o.full_width && HasLayoutOptions(o); }
+
+// The cells of the page column after column, from the start of the text, every column exactly
+// `rows` cells: the working text, then blanks. Joined, the working text of the whole input runs
+// on from column to column; with line columns, each line's working text starts a column of its
+// own.
+class CellSource {
+ public:
+  CellSource(TextView input, const ClassicalOptions& o, std::int64_t rows)
+      : steps_{o.traditional, o.remove_spaces, o.vertical_punctuation},
+        rows_(rows),
+        // Cell by cell half width takes place once the page is written: until then a blank cell
+        // is marked by two zero bytes, which no text holds.
+        blank_(HalvesCells(o)        ? '\0'
+               : o.full_width_blanks ? '\xA1'
+                                     : ' '),
+        joined_(!o.line_columns),
+        text_(input, steps_) {}
+
+  // Writes the next `cells` cells into out (two bytes each); returns how many holes they hold.
+  std::int64_t Fill(unsigned char* out, std::int64_t cells) {
+    if (joined_) return Finish(out, text_.Read(out, 2 * static_cast<std::size_t>(cells)), cells);
+    std::int64_t holes = 0;
+    while (cells > 0) {
+      if (between_lines_) {  // always at the top of a column
+        text_.NextLine();
+        between_lines_ = false;
+      }
+      // A line's text runs on from column to column like the joined text does, in one read.
+      const std::size_t want = 2 * static_cast<std::size_t>(cells);
+      const std::size_t got = text_.ReadLine(out, want);
+      if (got == want) {
+        holes += Finish(out, got, cells);
+        at_row_ = (at_row_ + cells) % rows_;
+        between_lines_ = at_row_ == 0 && text_.Exhausted();
+        return holes;
+      }
+      // The line ends here: blanks to the foot of its last column (a whole blank column for an
+      // empty line), then the next line.
+      const std::int64_t used = at_row_ + static_cast<std::int64_t>((got + 1) / 2);
+      const std::int64_t foot = std::max<std::int64_t>(1, (used + rows_ - 1) / rows_) * rows_;
+      const std::int64_t span = std::min(foot - at_row_, cells);
+      holes += Finish(out, got, span);
+      out += 2 * span;
+      cells -= span;
+      at_row_ = (at_row_ + span) % rows_;
+      between_lines_ = at_row_ == 0;
+    }
+    return holes;
+  }
+
+ private:
+  // The `got` bytes of text at out become cells: an odd last byte followed by a hole, then blanks
+  // up to `cells`.
+  std::int64_t Finish(unsigned char* out, std::size_t got, std::int64_t cells) {
+    std::int64_t holes = 0;
+    if (got % 2) {
+      out[got++] = 0;
+      ++holes;
+    }
+    const std::size_t room = 2 * static_cast<std::size_t>(cells);
+    if (got < room) std::memset(out + got, blank_, room - got);
+    return holes;
+  }
+
+  detail::WorkingSteps steps_;
+  std::int64_t rows_;
+  char blank_;
+  bool joined_;
+  detail::WorkingText text_;
+  std::int64_t at_row_ = 0;     // with line columns: where the current column has got to
+  bool between_lines_ = false;  // ... and whether its line has ended
+};
+
+// Cells [first, first + count) of the columns in `block` (column after column, `rows` cells
+// each) to their places in every row.
+void WriteColumns(const Page& g, std::int64_t first, std::int64_t count, const unsigned char* block,
+                  TextView separator, char* out) {
   const std::int64_t column_bytes = 2 * g.rows;
   for (std::int64_t j = 0; j < g.rows; ++j) {
-    char* dst = out + g.CellAt(first + count - 1, j);  // the leftmost of the block
-    const unsigned char* src = block + (count - 1) * column_bytes + 2 * j;
-    for (std::int64_t k = 0; k < count; ++k, dst += 2, src -= column_bytes)
-      std::memcpy(dst, src, 2);
-  }
-}
-
-// The last column, read from the working text: its whole cells, the odd byte, then blanks.
-void WriteLastColumn(const Geometry& g, detail::WorkingText& working, char* out) {
-  unsigned char chunk[16 * 1024];
-  for (std::int64_t j = 0; j < g.last_cells;) {
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::int64_t>(sizeof chunk / 2, g.last_cells - j)) * 2;
-    const std::size_t got = working.Read(chunk, want);
-    for (std::size_t b = 0; b + 2 <= got; b += 2, ++j)
-      std::memcpy(out + j * g.row_size, chunk + b, 2);
-    if (got < want) break;  // cannot happen: the length was counted from the same walk
-  }
-  if (g.odd && working.Read(chunk, 1) == 1)
-    out[g.last_cells * g.row_size] = static_cast<char>(chunk[0]);
-  for (std::int64_t j = g.last_cells + (g.odd ? 1 : 0); j < g.rows; ++j) {
-    std::memcpy(out + g.RowStart(j), "  ", 2);
-  }
-}
-
-// For columns too long to hold two of them at once: every cell of the full columns straight to
-// its place (the rows are short then, so the places are near one another).
-void ScatterColumns(const Geometry& g, detail::WorkingText& working, char* out) {
-  unsigned char chunk[64 * 1024];
-  std::int64_t left = (g.columns - 1) * g.rows, column = 0, row = 0;
-  while (left > 0) {
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::int64_t>(sizeof chunk / 2, left)) * 2;
-    const std::size_t got = working.Read(chunk, want);
-    for (std::size_t b = 0; b + 2 <= got; b += 2) {
-      std::memcpy(out + g.CellAt(column, row), chunk + b, 2);
-      if (++row == g.rows) row = 0, ++column;
+    if (g.separator == 0) {
+      // Neighbours in the text are neighbours in the row: one run of cells, read across columns.
+      const std::int64_t step = g.left_to_right ? column_bytes : -column_bytes;
+      const unsigned char* src = block + 2 * j + (g.left_to_right ? 0 : (count - 1) * column_bytes);
+      char* dst = out + g.CellAt(g.left_to_right ? first : first + count - 1, j);
+      for (std::int64_t k = 0; k < count; ++k, dst += 2, src += step) std::memcpy(dst, src, 2);
+      continue;
     }
-    left -= static_cast<std::int64_t>(got / 2);
-    if (got < want) break;
+    for (std::int64_t k = 0; k < count; ++k) {
+      const std::int64_t c = first + k;
+      char* dst = out + g.CellAt(c, j);
+      std::memcpy(dst, block + k * column_bytes + 2 * j, 2);
+      if (g.Position(c) + 1 < g.columns) std::memcpy(dst + 2, separator.data(), separator.size());
+    }
   }
+}
+
+// Columns too long to hold two of them at once: every cell straight to its place (the rows are
+// short then, so the places are near one another).
+std::int64_t ScatterColumns(const Page& g, CellSource& cells, TextView separator, char* out) {
+  std::vector<unsigned char> chunk(kBlockBytes);
+  const std::int64_t per_chunk = static_cast<std::int64_t>(kBlockBytes / 2);
+  std::int64_t holes = 0;
+  for (std::int64_t c = 0; c < g.columns; ++c) {
+    const bool separated = g.separator > 0 && g.Position(c) + 1 < g.columns;
+    for (std::int64_t j = 0; j < g.rows; j += per_chunk) {
+      const std::int64_t count = std::min(per_chunk, g.rows - j);
+      holes += cells.Fill(chunk.data(), count);
+      for (std::int64_t k = 0; k < count; ++k) {
+        char* dst = out + g.CellAt(c, j + k);
+        std::memcpy(dst, chunk.data() + 2 * k, 2);
+        if (separated) std::memcpy(dst + 2, separator.data(), separator.size());
+      }
+    }
+  }
+  return holes;
+}
+
+// Takes the zero bytes out of p[0, n); returns the new length. Words without a zero byte move
+// whole.
+std::size_t RemoveHoles(char* p, std::size_t n) {
+  auto* bytes = reinterpret_cast<unsigned char*>(p);
+  std::size_t from = 0, to = 0;
+  for (; from + 8 <= n; from += 8) {
+    const std::uint64_t v = detail::Load8(bytes + from);
+    if (((v - 0x0101010101010101ull) & ~v & detail::kHighBits) == 0) {
+      detail::Store8(bytes + to, v);
+      to += 8;
+      continue;
+    }
+    for (int k = 0; k < 8; ++k) {
+      bytes[to] = bytes[from + k];
+      to += bytes[from + k] != 0;
+    }
+  }
+  for (; from < n; ++from) {
+    bytes[to] = bytes[from];
+    to += bytes[from] != 0;
+  }
+  return to;
+}
+
+// Half width cell by cell over a written page, in place, its holes taken out as it goes: a cell
+// of two zero bytes is a blank, a cell ending in a zero byte is one byte, and a cell with a
+// half-width form becomes it. Returns the new length.
+std::size_t HalveCells(char* page, const Page& g, char blank) {
+  const unsigned char* half = detail::HalfWidthPairTable();
+  auto* p = reinterpret_cast<unsigned char*>(page);
+  const auto s = static_cast<std::size_t>(g.separator);
+  std::size_t from = 0, to = 0;
+  for (std::int64_t j = 0; j < g.rows; ++j) {
+    for (std::int64_t k = 0; k < g.columns; ++k, from += 2) {
+      const unsigned char a = p[from], b = p[from + 1];
+      if (a == 0) {
+        p[to++] = static_cast<unsigned char>(blank);
+        p[to++] = static_cast<unsigned char>(blank);
+      } else if (b == 0) {
+        p[to++] = a;
+      } else if (const unsigned char ascii = half[a << 8 | b]) {
+        p[to++] = ascii;
+      } else {
+        p[to++] = a;
+        p[to++] = b;
+      }
+      if (k + 1 < g.columns && s > 0) {
+        std::memmove(p + to, p + from + 2, s);
+        to += s;
+        from += s;
+      }
+    }
+    p[to++] = '\r';
+    p[to++] = '\n';
+    from += 2;
+  }
+  return to;
+}
+
+// What the page needs to know before anything is allocated.
+struct Plan {
+  std::int64_t rows = 0, columns = 0;
+  std::int64_t odd = 0;         // cells of one byte: a hole each
+  std::int64_t text_bytes = 0;  // of working text in all
+};
+
+std::optional<Plan> PlanJoined(TextView input, TextView per_column, const ClassicalOptions& o) {
+  const std::int32_t n = ToInteger(per_column);
+  if (n <= 0) return std::nullopt;  // 0 has no layout; a negative count cannot size the rows
+  const detail::WorkingText working(input, {o.traditional, o.remove_spaces, false});
+  Plan p;
+  p.text_bytes = static_cast<std::int64_t>(working.Length());
+  if (p.text_bytes > kMaxTextLength) return std::nullopt;
+  p.rows = n;
+  p.columns = TruncateToInteger(static_cast<double>(p.text_bytes) / n / 2.0 + 1.0);
+  p.odd = p.text_bytes % 2;
+  return p;
+}
+
+std::optional<Plan> PlanLines(TextView input, TextView per_column, const ClassicalOptions& o) {
+  std::int64_t rows = 0;
+  if (!o.height_from_lines) {
+    rows = ToInteger(per_column);
+    if (rows <= 0) return std::nullopt;
+  }
+  Plan p;
+  std::int64_t lines = 0, longest = 0;
+  detail::WorkingText(input, {o.traditional, o.remove_spaces, false})
+      .LineLengths([&](std::size_t length) {
+        const auto bytes = static_cast<std::int64_t>(length);
+        ++lines;
+        p.text_bytes += bytes;
+        p.odd += bytes % 2;
+        longest = std::max(longest, (bytes + 1) / 2);
+        if (rows > 0) p.columns += std::max<std::int64_t>(1, (bytes + 2 * rows - 1) / (2 * rows));
+      });
+  if (p.text_bytes > kMaxTextLength) return std::nullopt;
+  if (o.height_from_lines) {
+    rows = std::max<std::int64_t>(1, longest);
+    p.columns = lines;  // every line fits its column
+  }
+  p.rows = rows;
+  return p;
 }
 
 }  // namespace
 
+bool HasLayoutOptions(const ClassicalOptions& o) {
+  return o.full_width_blanks || o.vertical_punctuation || o.line_columns || o.left_to_right ||
+         !o.separator.empty();
+}
+
 MaybeText ClassicalLayout(TextView input, TextView per_column, const ClassicalOptions& options) {
   if (IsEmpty(input)) return std::nullopt;
-  const std::int32_t n = ToInteger(per_column);
-  if (n <= 0) return std::nullopt;  // 0 has no layout; a negative count cannot size the rows
-  detail::WorkingText working(input, {options.traditional, options.remove_spaces});
-  const std::int64_t length = static_cast<std::int64_t>(working.Length());
-  if (length > kMaxTextLength) return std::nullopt;
-
-  Geometry g{};
-  g.rows = n;
-  g.columns = TruncateToInteger(static_cast<double>(length) / n / 2.0 + 1.0);
-  g.row_size = 2 * g.columns + 2;
-  g.last_cells = length / 2 - (g.columns - 1) * g.rows;
-  g.odd = (length % 2) != 0;
-  if (g.Size() > kMaxTextLength) return std::nullopt;
+  const std::optional<Plan> plan = options.line_columns ? PlanLines(input, per_column, options)
+                                                        : PlanJoined(input, per_column, options);
+  if (!plan) return std::nullopt;
+  const TextView separator = options.separator;
+  Page g{plan->rows, plan->columns, static_cast<std::int64_t>(separator.size()),
+         options.left_to_right};
+  // Rows of at most 2^31 bytes each, and at most 2^31 of them: no product overflows.
+  if (g.RowSize() > kMaxTextLength) return std::nullopt;
+  // Refused on the page's size before half width, as the window's layout always was.
+  if (g.Size() - plan->odd > kMaxTextLength) return std::nullopt;
 
   Text r = detail::UninitializedText(static_cast<std::size_t>(g.Size()));
   char* out = r.data();
+  CellSource cells(input, options, g.rows);
+  std::int64_t holes = 0;
   const std::size_t column_bytes = static_cast<std::size_t>(2 * g.rows);
   if (2 * column_bytes <= kBlockBytes) {
     // Blocks of whole columns, each written row by row: every row gets a run of cells at once.
-    // No more columns a block than the text has full ones: a short text takes a small block.
-    const std::int64_t per_block = std::min<std::int64_t>(
-        static_cast<std::int64_t>(kBlockBytes / column_bytes), g.columns - 1);
+    // No more columns a block than the page has: a short text takes a small block.
+    const std::int64_t per_block =
+        std::min<std::int64_t>(static_cast<std::int64_t>(kBlockBytes / column_bytes), g.columns);
     std::vector<unsigned char> block(static_cast<std::size_t>(per_block) * column_bytes);
-    std::int64_t c = 0;
-    for (; c < g.columns - 1; c += per_block) {
-      const std::int64_t count = std::min(per_block, g.columns - 1 - c);
-      working.Read(block.data(), static_cast<std::size_t>(count) * column_bytes);
-      WriteColumns(g, c, count, block.data(), out);
+    for (std::int64_t c = 0; c < g.columns; c += per_block) {
+      const std::int64_t count = std::min(per_block, g.columns - c);
+      holes += cells.Fill(block.data(), count * g.rows);
+      WriteColumns(g, c, count, block.data(), separator, out);
     }
   } else {
-    ScatterColumns(g, working, out);
+    holes += ScatterColumns(g, cells, separator, out);
   }
-  WriteLastColumn(g, working, out);
-  for (std::int64_t j = 0; j < g.rows; ++j) std::memcpy(out + g.RowStart(j + 1) - 2, "\r\n", 2);
+  for (std::int64_t j = 1; j <= g.rows; ++j) std::memcpy(out + j * g.RowSize() - 2, "\r\n", 2);
+  if (HalvesCells(options)) {
+    r.resize(HalveCells(r.data(), g, options.full_width_blanks ? '\xA1' : ' '));
+  } else if (holes > 0) {
+    r.resize(RemoveHoles(r.data(), r.size()));
+  }
 
-  if (!options.full_width) {
+  if (!options.full_width && !HasLayoutOptions(options)) {
+    // The window's half width: the whole page, in one walk.
     auto* bytes = reinterpret_cast<unsigned char*>(r.data());
     r.resize(detail::HalfWidthInto(bytes, r.size(), bytes, true));
   }

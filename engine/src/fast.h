@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "quillora/text.h"
 
@@ -160,6 +161,9 @@ inline const unsigned char* Bytes(TextView t) {
 // The traditional form of every pair, indexed by its two bytes read as a little-endian word
 // (lead | trail << 8) and giving the result the same way; identity where the table has none.
 const std::uint16_t* TraditionalPairTable();
+// The same with every bracket, quotation mark and dash then turned to its vertical form; after the
+// traditional table or on its own.
+const std::uint16_t* VerticalPairTable(bool after_traditional);
 // The ASCII byte of every pair that has a half-width form, else 0.
 const unsigned char* HalfWidthPairTable();
 

@@ -6,7 +6,7 @@
 
 namespace quillora {
 
-MaybeText SlantedText(TextView input) {
+MaybeText SlantedText(TextView input, const SlantedOptions& options) {
   if (IsEmpty(input)) return std::nullopt;
   detail::WorkingText working(input, {});
   const std::int64_t cells = static_cast<std::int64_t>(working.Length() / 2);
@@ -15,6 +15,8 @@ MaybeText SlantedText(TextView input) {
   const std::int64_t size = cells * cells + 3 * cells - 2;
   if (size > kMaxTextLength) return std::nullopt;
 
+  // An ideographic space is A1 A1: both kinds of step are one byte written twice per step.
+  const char blank = options.full_width_blanks ? '\xA1' : ' ';
   Text r = detail::UninitializedText(static_cast<std::size_t>(size));
   char* out = r.data();
   unsigned char chunk[4096];  // even, so that reads never split a cell
@@ -25,7 +27,7 @@ MaybeText SlantedText(TextView input) {
         *out++ = '\r';
         *out++ = '\n';
       }
-      std::memset(out, ' ', 2 * line);
+      std::memset(out, blank, 2 * line);
       out += 2 * line;
       *out++ = static_cast<char>(chunk[k]);
       *out++ = static_cast<char>(chunk[k + 1]);

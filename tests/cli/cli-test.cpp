@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -49,6 +50,29 @@ Outcome Quillora(const std::string& args, const std::string& input = "",
   for (const char* ext : {".in", ".out", ".err"}) std::remove((base + ext).c_str());
   return r;
 }
+
+// Runs a shell line in which "$Q" is the command, capturing its standard output and error; the
+// status is the line's, so the command is best last in it.
+Outcome Shell(const std::string& line) {
+  static int serial = 0;
+  const std::string base = TempPath(std::to_string(::getpid()) + "-sh" + std::to_string(serial++));
+  const std::string cmd = std::string("Q='") + QUILLORA_BIN + "'; { " + line + "; } >'" + base +
+                          ".out' 2>'" + base + ".err'";
+  const int raw = std::system(cmd.c_str());
+  Outcome r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = ReadFile(base + ".out");
+  r.err = ReadFile(base + ".err");
+  for (const char* ext : {".out", ".err"}) std::remove((base + ext).c_str());
+  return r;
+}
+
+// The address-space limits below leave no room for a sanitizer's shadow memory.
+#ifdef QUILLORA_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 TEST(CliTest, SlantInUtf8) {
   const Outcome r = Quillora("slant", "中文");
@@ -98,6 +122,7 @@ TEST(CliTest, BadInputIsAnErrorWithNothingOnStandardOutput) {
       {"slant", std::string("a\0b", 3), 1, "zero byte at byte offset 1"},
       {"slant --encoding gbk", std::string("\xD6\xD0\0", 3), 1, "zero byte at byte offset 2"},
       {"slant", "", 3, "no result: the input is empty"},
+      {"slant /dev/zero", "", 1, "zero byte at byte offset 0"},  // found in the first block
       {"slant /nonexistent/file", "", 1, "cannot read '/nonexistent/file': No such file"},
       {"slant /", "", 1, "cannot read '/'"},
       {"slant --bogus", "x", 2, "unknown option '--bogus'"},
@@ -136,7 +161,8 @@ TEST(CliTest, Generators) {
       {"decorate", "中文", "↑中↑文↑\n"},
       {"decorate -m ¤", "中文\n", "¤中¤文¤\n"},
       {"decorate --marker '<>'", "中文\n\n", "<>中<>文<>\n<>\n"},
-      {"decorate", "", ""},
+      {"decorate", "", ""},  // an empty input has an empty result here, unlike slant
+      {"traditional", "", ""},
   };
   for (const Case& c : cases) {
     const Outcome r = Quillora(c.args, c.input);
@@ -149,7 +175,11 @@ TEST(CliTest, NoResultExitsThreeWithAReason) {
   struct Case {
     std::string args, input, reason;
   } cases[] = {
-      {"classical -n -2", "x", "below 1"},
+      {"classical -n -2", "x", "the per-column count -2 is below 1"},
+      {"classical -n 2147483648", "x",
+       "the per-column count '2147483648' wraps around to -2147483648 in 32 bits, below 1"},
+      {"classical -n ４２９４９６７２９６", "x",
+       "'４２９４９６７２９６' wraps around to 0 in 32 bits"},
       {"classical -n 0", "x", "per-column count is 0"},
       {"classical -n abc", "x", "per-column count is 0"},
       {"classical", "", "the input is empty"},
@@ -225,9 +255,73 @@ TEST(CliTest, AClosedPipeEndsQuietly) {
 }
 
 TEST(CliTest, WriteErrorsAreFailures) {
-  const Outcome full = Quillora("slant", "中文", "/dev/full");
-  EXPECT_EQ(full.status, 1);
-  EXPECT_NE(full.err.find("cannot write standard output"), std::string::npos) << full.err;
+  for (const char* args :
+       {"slant", "slant --encoding gbk", "--help", "--version", "slant --help"}) {
+    const Outcome full = Quillora(args, "中文", "/dev/full");
+    EXPECT_EQ(full.status, 1) << args;
+    EXPECT_NE(full.err.find("cannot write standard output: No space left on device"),
+              std::string::npos)
+        << args << ": " << full.err;
+  }
+}
+
+// An input over 2^31 - 1 bytes is refused having read at most one byte more; a regular file
+// from its size, unread (the sparse file here is all zero bytes, which a read would report).
+TEST(CliTest, InputsPastTheLimitAreRefusedUnread) {
+  const std::string sparse = TempPath("sparse");
+  WriteFile(sparse, "");
+  ASSERT_EQ(::truncate(sparse.c_str(), 3LL << 30), 0);
+  const std::string limit = kSanitized ? "" : "ulimit -v 65536; ";
+  const std::string lines[] = {"\"$Q\" slant '" + sparse + "'", "\"$Q\" slant <'" + sparse + "'",
+                               "\"$Q\" decorate --encoding gbk '" + sparse + "'"};
+  for (const std::string& line : lines) {
+    const Outcome r = Shell(limit + line);
+    EXPECT_EQ(r.status, 1) << line;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "quillora: the input is larger than 2147483647 bytes\n") << line;
+  }
+  std::remove(sparse.c_str());
+}
+
+// Streams whose size is not known up front: the read stops one byte past the limit, in memory
+// bounded by what it read (the old reader doubled its buffer and aborted here); the CR LF form
+// of a UTF-8 input is measured before it is made.
+TEST(CliTest, LongStreamsAreRefusedInBoundedMemory) {
+  if (kSanitized) GTEST_SKIP() << "needs an address-space limit";
+  struct Case {
+    std::string line, message;
+  } cases[] = {
+      {"yes 中文 | \"$Q\" traditional", "quillora: the input is larger than 2147483647 bytes\n"},
+      {"yes '' | head -c 1073741824 | \"$Q\" slant",
+       "quillora: the input in GBK, with CR LF line ends, would be 2147483648 bytes, larger than "
+       "2147483647\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = Shell("ulimit -v 2400000; " + c.line);
+    EXPECT_EQ(r.status, 1) << c.line;
+    EXPECT_EQ(r.out.size(), 0u) << c.line;
+    EXPECT_EQ(r.err, c.message) << c.line;
+  }
+}
+
+// A failed allocation at any stage is one line and exit 1, with nothing on standard output.
+TEST(CliTest, OutOfMemoryIsOneLine) {
+  if (kSanitized) GTEST_SKIP() << "needs an address-space limit";
+  const std::string chinese = "yes 中文中文中文中文中文中文中文中文 | head -n ";
+  const std::string lines[] = {
+      chinese + "2000000 | \"$Q\" decorate",                 // the result's UTF-8 form
+      chinese + "2000000 | \"$Q\" decorate --encoding gbk",  // the result
+      chinese + "4000000 | \"$Q\" classical",                // the input's GBK form
+      chinese + "6000000 | \"$Q\" traditional",              // the input itself
+      "printf '%46000s' | \"$Q\" slant",                     // a result of 2 GiB
+  };
+  for (const std::string& line : lines) {
+    const Outcome r = Shell("ulimit -v 262144; " + line);
+    EXPECT_EQ(r.status, 1) << line;
+    EXPECT_EQ(r.out.size(), 0u) << line;
+    EXPECT_EQ(r.err.rfind("quillora: out of memory while ", 0), 0u) << line << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << line << ": " << r.err;
+  }
 }
 
 }  // namespace

@@ -140,5 +140,234 @@ TEST(ClassicalTest, ReadingTheColumnsGivesTheTextBack) {
   EXPECT_EQ(Hex(read), Hex(input + Text(2 * (7 * columns - 60), ' ')));
 }
 
+// ---- The layout options -------------------------------------------------------------------
+
+// GBK bytes of the characters these cases use.
+#define YI "\xD2\xBB"    // 一
+#define ER "\xB6\xFE"    // 二
+#define SAN "\xC8\xFD"   // 三
+#define SI "\xCB\xC4"    // 四
+#define WU "\xCE\xE5"    // 五
+#define LIU "\xC1\xF9"   // 六
+#define QI "\xC6\xDF"    // 七
+#define IDEO "\xA1\xA1"  // ideographic space
+
+ClassicalOptions Plain() { return ClassicalOptions{false, false, true}; }
+template <class Set>
+ClassicalOptions With(Set set) {
+  ClassicalOptions o = Plain();
+  set(o);
+  return o;
+}
+
+TEST(ClassicalTest, LayoutOptions) {
+  const auto blanks = [](ClassicalOptions& o) { o.full_width_blanks = true; };
+  const auto vertical = [](ClassicalOptions& o) { o.vertical_punctuation = true; };
+  const auto lines = [](ClassicalOptions& o) { o.line_columns = true; };
+  const auto chat = [](ClassicalOptions& o) {
+    o.full_width_blanks = o.vertical_punctuation = o.line_columns = o.height_from_lines = true;
+  };
+  struct Case {
+    const char* what;
+    Text input, per_column;
+    ClassicalOptions options;
+    Text expected;
+  } cases[] = {
+      {"a poem for a chat: one column a line, the first at the right",
+       "\xB4\xB2\xC7\xB0\xC3\xF7\xD4\xC2\xB9\xE2\r\n\xD2\xC9\xCA\xC7\xB5\xD8\xC9\xCF\xCB\xAA", "",
+       With(chat),
+       "\xD2\xC9\xB4\xB2\r\n\xCA\xC7\xC7\xB0\r\n\xB5\xD8\xC3\xF7\r\n\xC9\xCF\xD4\xC2\r\n"
+       "\xCB\xAA\xB9\xE2\r\n"},
+      {"vertical brackets, the empty column at the left", "\xA1\xB6\xC2\xDB\xD3\xEF\xA1\xB7", "4",
+       With(vertical), "  \xA6\xE6\r\n  \xC2\xDB\r\n  \xD3\xEF\r\n  \xA6\xE7\r\n"},
+      {"... and its blanks full width", "\xA1\xB6\xC2\xDB\xD3\xEF\xA1\xB7", "4",
+       With([](ClassicalOptions& o) { o.vertical_punctuation = o.full_width_blanks = true; }),
+       IDEO "\xA6\xE6\r\n" IDEO "\xC2\xDB\r\n" IDEO "\xD3\xEF\r\n" IDEO "\xA6\xE7\r\n"},
+      {"full-width blanks in the joined layout", YI ER SAN SI WU LIU QI, "3", With(blanks),
+       QI SI YI "\r\n" IDEO WU ER "\r\n" IDEO LIU SAN "\r\n"},
+      {"quotation marks after the traditional table, then vertical", "\xA1\xB0\xD5\xE2\xA1\xB1",
+       "3", With([](ClassicalOptions& o) { o.traditional = o.vertical_punctuation = true; }),
+       "  \xA6\xEA\r\n  \xDF\x40\r\n  \xA6\xEB\r\n"},
+      {"ASCII brackets through full width", "(a)", "3", With(vertical),
+       "  \xA6\xE0\r\n  \xA3\xE1\r\n  \xA6\xE1\r\n"},
+      {"vertical forms stay under half width; the letter does not", "(a)", "3",
+       With([](ClassicalOptions& o) { o.vertical_punctuation = true, o.full_width = false; }),
+       "  \xA6\xE0\r\n  a\r\n  \xA6\xE1\r\n"},
+      {"line columns: an empty line is a blank column", YI "\r\n\r\n" ER, "1", With(lines),
+       ER "  " YI "\r\n"},
+      {"line columns: a long line goes on in the next column", YI ER SAN "\r\n" SI, "2",
+       With(lines), SI SAN YI "\r\n    " ER "\r\n"},
+      {"line columns: no extra column for a full one", YI ER "\r\n" SAN SI "\r\n", "2", With(lines),
+       SAN YI "\r\n" SI ER "\r\n"},
+      {"height from the longest line; an odd line keeps its one-byte cell", YI "\t\r\n" ER SAN, "",
+       With([](ClassicalOptions& o) { o.line_columns = o.height_from_lines = true; }),
+       ER YI "\r\n" SAN "\t\r\n"},
+      {"only a line break: one blank column one row high", "\r\n", "",
+       With([](ClassicalOptions& o) { o.line_columns = o.height_from_lines = true; }), "  \r\n"},
+      {"left to right", YI ER SAN SI WU LIU QI, "3",
+       With([](ClassicalOptions& o) { o.left_to_right = true; }),
+       YI SI QI "\r\n" ER WU "  \r\n" SAN LIU "  \r\n"},
+      {"a separator between columns, never at the ends", YI ER SAN SI WU LIU QI, "3",
+       With([](ClassicalOptions& o) { o.separator = "|"; }),
+       QI "|" SI "|" YI "\r\n  |" WU "|" ER "\r\n  |" LIU "|" SAN "\r\n"},
+      {"a separator and left to right", YI ER SAN, "2",
+       With([](ClassicalOptions& o) { o.separator = "\xA3\xFC", o.left_to_right = true; }),
+       YI "\xA3\xFC" SAN "\r\n" ER "\xA3\xFC  \r\n"},
+      {"half width with full-width blanks: the blanks stay, the text's spaces do not", "ab c", "2",
+       With([](ClassicalOptions& o) { o.full_width_blanks = true, o.full_width = false; }),
+       IDEO " a\r\n" IDEO "cb\r\n"},
+      {"half width keeps a separator of full-width forms", "ab", "1",
+       With([](ClassicalOptions& o) { o.separator = "\xA3\xFC", o.full_width = false; }),
+       "  \xA3\xFC"
+       "b\xA3\xFC"
+       "a\r\n"},
+      {"remove spaces before the line columns", "a b\r\n c", "5",
+       With([](ClassicalOptions& o) { o.line_columns = o.remove_spaces = true; }),
+       "\xA3\xE3\xA3\xE1\r\n  \xA3\xE2\r\n    \r\n    \r\n    \r\n"},
+  };
+  for (const Case& c : cases) {
+    const MaybeText r = ClassicalLayout(c.input, c.per_column, c.options);
+    ASSERT_TRUE(r.has_value()) << c.what;
+    EXPECT_EQ(Hex(*r), Hex(c.expected)) << c.what;
+    const MaybeText want = test::ReferenceClassical(c.input, c.per_column, c.options);
+    EXPECT_EQ(Hex(*r), Hex(want.value_or("(none)"))) << c.what << " (the reference)";
+  }
+}
+
+TEST(ClassicalTest, LayoutOptionsNoResult) {
+  const auto lines = [](ClassicalOptions& o) { o.line_columns = true; };
+  EXPECT_FALSE(ClassicalLayout(
+      "", "", With([](ClassicalOptions& o) { o.line_columns = o.height_from_lines = true; })));
+  EXPECT_FALSE(ClassicalLayout(YI, "0", With(lines)));
+  EXPECT_FALSE(ClassicalLayout(YI, "-1", With(lines)));
+  // 2^30 rows of one blank column (4 bytes each) and 2^20 lines of one-row columns with a
+  // 2 KiB separator: both over the length limit, refused before anything is allocated.
+  EXPECT_FALSE(ClassicalLayout(YI, "1073741824", With(lines)));
+  Text many;
+  for (int i = 0; i < (1 << 20); ++i) many += "\r\n";
+  EXPECT_FALSE(ClassicalLayout(many, "1", With([](ClassicalOptions& o) {
+                                 o.line_columns = true, o.separator = Text(2048, '-');
+                               })));
+}
+
+TEST(ClassicalTest, LayoutOptionsMatchTheStepByStepDefinition) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> count(1, 6), flag(0, 1), choice(0, 3);
+  const Text separators[] = {"", "|", "\xA3\xFC", "<\xA1\xA1>"};
+  for (int i = 0; i < 6000; ++i) {
+    const std::string input = test::RandomLayoutText(rng, i % 2 ? 40 : 200);
+    ClassicalOptions o{flag(rng) == 1, flag(rng) == 1, flag(rng) == 1};
+    o.full_width_blanks = flag(rng) == 1;
+    o.vertical_punctuation = flag(rng) == 1;
+    o.line_columns = flag(rng) == 1;
+    o.height_from_lines = o.line_columns && flag(rng) == 1;
+    o.left_to_right = flag(rng) == 1;
+    o.separator = separators[choice(rng)];
+    const Text per_column = std::to_string(count(rng));
+    const MaybeText want = test::ReferenceClassical(input, per_column, o);
+    const MaybeText got = ClassicalLayout(input, per_column, o);
+    ASSERT_EQ(got.has_value(), want.has_value()) << Hex(input);
+    if (got) {
+      ASSERT_EQ(Hex(*got), Hex(*want))
+          << "input " << Hex(input) << " per column " << per_column << " options " << o.traditional
+          << o.remove_spaces << o.full_width << o.full_width_blanks << o.vertical_punctuation
+          << o.line_columns << o.height_from_lines << o.left_to_right << " separator "
+          << Hex(o.separator);
+    }
+  }
+}
+
+TEST(ClassicalTest, LayoutOptionLaws) {
+  std::mt19937 rng(12);
+  std::uniform_int_distribution<int> count(1, 8), flag(0, 1);
+  for (int i = 0; i < 2000; ++i) {
+    // Whole characters and line breaks only: every cell is one character.
+    static const char* const kPieces[] = {
+        "\xD6\xD0", "\xB9\xFA", "\xC0\xEF", "\xA1\xB0", "\xA1\xB1", "\xA1\xB6",
+        "\xA1\xAA", "\xA1\xAB", "\xA3\xDF", "\xA3\xA8", "(",        "}",
+        "~",        "a",        " ",        "\r\n",
+    };
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
+    std::string input;
+    for (int k = count(rng) * count(rng) * 3; k > 0; --k) input += kPieces[piece(rng)];
+    ClassicalOptions o{flag(rng) == 1, false, true};
+    o.full_width_blanks = true;
+    o.vertical_punctuation = flag(rng) == 1;
+    o.line_columns = flag(rng) == 1;
+    o.left_to_right = flag(rng) == 1;
+    const std::int32_t n = count(rng);
+    const MaybeText r = ClassicalLayout(input, std::to_string(n), o);
+    if (input.empty()) continue;
+    ASSERT_TRUE(r);
+    // Every row the same number of characters, and no ASCII space anywhere.
+    const TextList rows = SplitText(*r, "\r\n");
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(n));
+    for (const Text& row : rows) {
+      EXPECT_EQ(row.size(), rows[0].size()) << Hex(input);
+      EXPECT_EQ(row.find(' '), Text::npos) << Hex(input);
+    }
+    if (!o.line_columns) continue;
+    // Reading the columns in order, dropping the blanks, gives the lines back.
+    const std::size_t columns = rows[0].size() / 2;
+    TextList read;
+    for (std::size_t k = 0; k < columns; ++k) {
+      const std::size_t c = o.left_to_right ? k : columns - 1 - k;
+      Text column;
+      for (const Text& row : rows) column += row.substr(2 * c, 2);
+      while (column.size() >= 2 && column.compare(column.size() - 2, 2, IDEO) == 0)
+        column.resize(column.size() - 2);
+      read.push_back(column);
+    }
+    Text joined, want;
+    for (const Text& c : read) joined += c + "|";
+    for (const Text& line : SplitText(input, "\r\n")) {
+      Text w = o.traditional ? ToTraditional(line) : line;
+      w = ToFullWidth(w);
+      if (o.vertical_punctuation) w = ToVerticalPunctuation(w);
+      for (std::size_t at = 0; at < w.size() || at == 0; at += 2 * n) {
+        Text piece = w.substr(at, 2 * n);
+        // Spaces at a column's end read as blanks: drop them on both sides.
+        while (piece.size() >= 2 && piece.compare(piece.size() - 2, 2, IDEO) == 0)
+          piece.resize(piece.size() - 2);
+        want += piece + "|";
+        if (w.empty()) break;
+      }
+    }
+    EXPECT_EQ(Hex(joined), Hex(want)) << Hex(input);
+  }
+}
+
+TEST(ClassicalTest, LargeTextsWithLayoutOptions) {
+  // Across many blocks of columns, and columns too long for a block, against the definition.
+  std::mt19937 rng(13);
+  Text many_lines, few_lines;
+  while (many_lines.size() < 200000) many_lines += test::RandomLayoutText(rng, 300);
+  for (int i = 0; i < 3; ++i) few_lines += test::RandomText(rng, 0) + Text(100000, 'x') + "\r\n";
+  struct Case {
+    std::int32_t per_column;
+    bool lines;
+    const Text& input;
+  } cases[] = {{3, false, many_lines},
+               {3, true, many_lines},
+               {1000, true, many_lines},
+               {70000, false, many_lines},
+               {70000, true, few_lines}};
+  for (const Case& c : cases) {
+    ClassicalOptions o = Plain();
+    o.full_width_blanks = o.vertical_punctuation = o.left_to_right = true;
+    o.line_columns = c.lines;
+    o.separator = "|";
+    o.full_width = c.per_column != 1000;
+    const MaybeText got = ClassicalLayout(c.input, std::to_string(c.per_column), o);
+    ASSERT_TRUE(got);
+    const Text want = test::DirectClassical(c.input, c.per_column, o);
+    ASSERT_EQ(got->size(), want.size()) << c.per_column;
+    const auto diff = std::mismatch(want.begin(), want.end(), got->begin());
+    EXPECT_TRUE(diff.first == want.end())
+        << "per column " << c.per_column << ", lines " << c.lines << ": first difference at "
+        << (diff.first - want.begin());
+  }
+}
+
 }  // namespace
 }  // namespace quillora

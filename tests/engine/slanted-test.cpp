@@ -63,5 +63,22 @@ TEST(SlantedTest, RefusesAResultBeyondTheLengthLimit) {
   EXPECT_FALSE(SlantedText(Text(1 << 20, 'a')).has_value());
 }
 
+TEST(SlantedTest, FullWidthBlanks) {
+  const SlantedOptions o{true};
+  EXPECT_EQ(Hex(*SlantedText("ab\xD6\xD0", o)),
+            Hex("\xA3\xE1\r\n\xA1\xA1\xA3\xE2\r\n\xA1\xA1\xA1\xA1\xD6\xD0"));
+  EXPECT_FALSE(SlantedText("", o).has_value());
+  std::mt19937 rng(4);
+  for (int i = 0; i < 500; ++i) {
+    const std::string input = test::RandomText(rng, 200);
+    const MaybeText got = SlantedText(input, o);
+    const MaybeText plain = SlantedText(input);
+    ASSERT_EQ(got.has_value(), !input.empty());
+    if (!got) continue;
+    ASSERT_EQ(Hex(*got), Hex(*test::ReferenceSlanted(input, o))) << "input " << Hex(input);
+    EXPECT_EQ(got->size(), plain->size());  // a step is two bytes either way
+  }
+}
+
 }  // namespace
 }  // namespace quillora

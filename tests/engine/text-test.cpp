@@ -193,5 +193,21 @@ TEST(TextTest, FastWalksMatchTheDefinitions) {
   }
 }
 
+TEST(TextTest, VerticalPunctuation) {
+  // The pairs of the table; the marks that stand upright, ASCII and a dangling lead byte stay.
+  EXPECT_EQ(Hex(ToVerticalPunctuation("\xA1\xB6\xC2\xDB\xA1\xB7\xA1\xB0\xA1\xB1\xA1\xAA\xA1\xAB"
+                                      "\xA3\xDF\xA3\xA8\xA3\xA9")),
+            "A6 E6 C2 DB A6 E7 A6 EA A6 EB A6 F2 A6 F5 A6 F4 A6 E0 A6 E1");
+  EXPECT_EQ(Hex(ToVerticalPunctuation("\xA3\xAC\xA1\xA3()\xB0\xA1\xB6\xA1")),
+            "A3 AC A1 A3 28 29 B0 A1 B6 A1");  // B0 takes A1 as its partner
+  std::mt19937 rng(9);
+  for (int i = 0; i < 2000; ++i) {
+    const std::string t = test::RandomLayoutText(rng, 120);
+    const Text v = ToVerticalPunctuation(t);
+    ASSERT_EQ(Hex(v), Hex(test::NaiveVertical(t))) << Hex(t);
+    ASSERT_EQ(Hex(ToVerticalPunctuation(v)), Hex(v));  // nothing replaced is left behind
+  }
+}
+
 }  // namespace
 }  // namespace quillora

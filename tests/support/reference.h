@@ -2,8 +2,10 @@
 // yardstick that the one-pass generators are compared with on many inputs.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "quillora/classical.h"
 #include "quillora/decorate.h"
@@ -158,7 +160,7 @@ inline TextList NaiveSplit(std::string_view t, std::string_view d) {
   return pieces;
 }
 
-inline MaybeText ReferenceSlanted(TextView input) {
+inline MaybeText ReferenceSlanted(TextView input, SlantedOptions o = {}) {
   if (IsEmpty(input)) return std::nullopt;
   Text w = RemoveLineBreaks(ToFullWidth(input));
   const std::int32_t n = TruncateToInteger(TextLength(w) / 2.0);
@@ -169,58 +171,157 @@ inline MaybeText ReferenceSlanted(TextView input) {
   }
   Text r;
   for (std::int32_t i = 0; i < n; ++i) {
-    r = Concat({r, BlankText(TruncateToInteger(i * 2.0)), lines[i], "\r\n"});
+    Text indent = BlankText(TruncateToInteger(i * 2.0));
+    if (o.full_width_blanks) {  // one ideographic space a step
+      indent.clear();
+      for (std::int32_t k = 0; k < i; ++k) indent += "\xA1\xA1";
+    }
+    r = Concat({r, indent, lines[i], "\r\n"});
   }
   return TextLeft(r, TruncateToInteger(TextLength(r) - 2.0));
 }
 
+// The vertical forms, one character at a time, from the list of pairs.
+inline Text NaiveVertical(std::string_view t) {
+  static const char* const kForms[][2] = {
+      {"\xA3\xA8", "\xA6\xE0"}, {"\xA3\xA9", "\xA6\xE1"}, {"\xA3\xFB", "\xA6\xF0"},
+      {"\xA3\xFD", "\xA6\xF1"}, {"\xA1\xB2", "\xA6\xE2"}, {"\xA1\xB3", "\xA6\xE3"},
+      {"\xA1\xBE", "\xA6\xEE"}, {"\xA1\xBF", "\xA6\xEF"}, {"\xA1\xB6", "\xA6\xE6"},
+      {"\xA1\xB7", "\xA6\xE7"}, {"\xA1\xB4", "\xA6\xE4"}, {"\xA1\xB5", "\xA6\xE5"},
+      {"\xA1\xB8", "\xA6\xE8"}, {"\xA1\xB9", "\xA6\xE9"}, {"\xA1\xBA", "\xA6\xEA"},
+      {"\xA1\xBB", "\xA6\xEB"}, {"\xA1\xB0", "\xA6\xEA"}, {"\xA1\xB1", "\xA6\xEB"},
+      {"\xA1\xAE", "\xA6\xE8"}, {"\xA1\xAF", "\xA6\xE9"}, {"\xA1\xAA", "\xA6\xF2"},
+      {"\xA1\xAB", "\xA6\xF5"}, {"\xA3\xDF", "\xA6\xF4"},
+  };
+  Text r;
+  for (std::size_t i = 0; i < t.size();) {
+    std::size_t k = CharAt(t, i);
+    if (k == 0) k = 1;  // a dangling lead byte stays
+    std::string_view c = t.substr(i, k);
+    for (const auto& form : kForms) {
+      if (c == form[0]) c = form[1];
+    }
+    r.append(c);
+    i += k;
+  }
+  return r;
+}
+
+// The classical layout step by step, the window's options and the layout options alike.
 inline MaybeText ReferenceClassical(TextView input, TextView per_column, ClassicalOptions o) {
   if (IsEmpty(input)) return std::nullopt;
-  const std::int32_t n = ToInteger(per_column);
-  if (n <= 0) return std::nullopt;
-  Text w = o.traditional ? ToTraditional(input) : Text(input);
-  w = RemoveLineBreaks(ToFullWidth(w));
-  if (o.remove_spaces) w = RemoveAllSpaces(w);
-  const std::int32_t length = TextLength(w);
-  const std::int32_t c = TruncateToInteger(length / static_cast<double>(n) / 2.0 + 1.0);
-  TextList columns(static_cast<std::size_t>(c));
-  for (auto& column : columns) {
-    column = TextLeft(w, 2 * n);
-    w = TextRight(w, TextLength(w) - TextLength(column));
+  const bool layout_options = o.full_width_blanks || o.vertical_punctuation || o.line_columns ||
+                              o.left_to_right || !o.separator.empty();
+  const auto working = [&o](TextView t) {
+    Text w = o.traditional ? ToTraditional(t) : Text(t);
+    w = RemoveLineBreaks(ToFullWidth(w));
+    if (o.remove_spaces) w = RemoveAllSpaces(w);
+    return o.vertical_punctuation ? NaiveVertical(w) : w;
+  };
+  std::int32_t n = 0;
+  if (!(o.line_columns && o.height_from_lines)) {
+    n = ToInteger(per_column);
+    if (n <= 0) return std::nullopt;
   }
+  TextList columns;
+  if (!o.line_columns) {
+    Text w = working(input);
+    const std::int32_t c = TruncateToInteger(TextLength(w) / static_cast<double>(n) / 2.0 + 1.0);
+    columns.resize(static_cast<std::size_t>(c));
+    for (auto& column : columns) {
+      column = TextLeft(w, 2 * n);
+      w = TextRight(w, TextLength(w) - TextLength(column));
+    }
+  } else {
+    TextList lines;
+    for (const Text& line : SplitText(input, "\r\n")) lines.push_back(working(line));
+    if (o.height_from_lines) {
+      n = 1;
+      for (const Text& w : lines) n = std::max(n, (TextLength(w) + 1) / 2);
+    }
+    for (Text w : lines) {
+      do {  // every line one column at least, and as many more as it fills
+        columns.push_back(TextLeft(w, 2 * n));
+        w = TextRight(w, TextLength(w) - 2 * n);
+      } while (!IsEmpty(w));
+    }
+  }
+  const Text blank = o.full_width_blanks ? "\xA1\xA1" : "  ";
+  // Half width with the layout options: each cell that is one two-byte character on its own;
+  // blanks, separators and every other cell are kept.
+  const auto half = [&](const Text& cell) {
+    const bool character = cell.size() == 2 && static_cast<unsigned char>(cell[0]) >= 0x80;
+    return !o.full_width && layout_options && character ? ToHalfWidth(cell) : cell;
+  };
   TextList rows(static_cast<std::size_t>(n));
-  for (std::int32_t i = c - 1; i >= 0; --i) {
+  const std::int32_t count = static_cast<std::int32_t>(columns.size());
+  for (std::int32_t k = 0; k < count; ++k) {
+    const std::int32_t i = o.left_to_right ? k : count - 1 - k;  // the column shown k-th
     for (std::int32_t j = 0; j < n; ++j) {
-      Text cell = BlankText(2);
+      Text cell = blank;
       if (!IsEmpty(columns[i])) {
-        cell = TextLeft(columns[i], 2);
+        cell = half(TextLeft(columns[i], 2));
         columns[i] = TextRight(columns[i], TextLength(columns[i]) - 2);
       }
-      rows[j] = Concat({rows[j], cell});
+      rows[j] = Concat({rows[j], k > 0 ? TextView(o.separator) : TextView(), cell});
     }
   }
   Text r;
   for (const Text& row : rows) r = Concat({r, row, "\r\n"});
-  return o.full_width ? r : ToHalfWidth(r);
+  return o.full_width || layout_options ? r : ToHalfWidth(r);
 }
 
-// The same layout by index arithmetic, fast enough for large texts: row j holds, from left to
-// right, cell j of column C - 1 down to column 0, and a cell past the working text is blank.
+// The same layout by index arithmetic, fast enough for large texts: the columns are pieces of
+// the working texts; row j holds cell j of each column in display order, a cell past its
+// column's text blank.
 inline Text DirectClassical(TextView input, std::int32_t n, ClassicalOptions o) {
-  Text w = o.traditional ? ToTraditional(input) : Text(input);
-  w = RemoveLineBreaks(ToFullWidth(w));
-  if (o.remove_spaces) w = RemoveAllSpaces(w);
-  const std::int64_t length = static_cast<std::int64_t>(w.size());
-  const std::int64_t columns = length / (2 * std::int64_t{n}) + 1;
+  const bool layout_options = o.full_width_blanks || o.vertical_punctuation || o.line_columns ||
+                              o.left_to_right || !o.separator.empty();
+  const auto working = [&o](TextView t) {
+    Text w = o.traditional ? ToTraditional(t) : Text(t);
+    w = RemoveLineBreaks(ToFullWidth(w));
+    if (o.remove_spaces) w = RemoveAllSpaces(w);
+    return o.vertical_punctuation ? ToVerticalPunctuation(w) : w;
+  };
+  TextList texts;
+  if (o.line_columns) {
+    for (const Text& line : SplitText(input, "\r\n")) texts.push_back(working(line));
+  } else {
+    texts.push_back(working(input));
+  }
+  struct Column {
+    const Text* text;
+    std::size_t from, to;
+  };
+  const std::size_t height = 2 * static_cast<std::size_t>(n);
+  std::vector<Column> columns;
+  for (const Text& w : texts) {
+    // Joined, L / 2N + 1 columns; a line, as many as it fills and one at least.
+    const std::size_t count = o.line_columns
+                                  ? std::max<std::size_t>(1, (w.size() + height - 1) / height)
+                                  : w.size() / height + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+      columns.push_back({&w, std::min(w.size(), i * height), std::min(w.size(), (i + 1) * height)});
+    }
+  }
+  const Text blank = o.full_width_blanks ? "\xA1\xA1" : "  ";
   Text r;
-  for (std::int64_t j = 0; j < n; ++j) {
-    for (std::int64_t c = columns - 1; c >= 0; --c) {
-      const std::int64_t at = 2 * n * c + 2 * j;
-      r += at < length ? w.substr(static_cast<std::size_t>(at), 2) : Text("  ");
+  for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j) {
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      const Column& c = columns[o.left_to_right ? k : columns.size() - 1 - k];
+      if (k > 0) r += o.separator;
+      const std::size_t at = c.from + 2 * j;
+      if (at >= c.to) {
+        r += blank;
+        continue;
+      }
+      const Text cell = c.text->substr(at, std::min<std::size_t>(2, c.to - at));
+      const bool character = cell.size() == 2 && static_cast<unsigned char>(cell[0]) >= 0x80;
+      r += !o.full_width && layout_options && character ? ToHalfWidth(cell) : cell;
     }
     r += "\r\n";
   }
-  return o.full_width ? r : ToHalfWidth(r);
+  return o.full_width || layout_options ? r : ToHalfWidth(r);
 }
 
 inline Text ReferenceDecorate(TextView source, TextView marker) {

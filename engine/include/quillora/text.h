@@ -45,6 +45,10 @@ Text RemoveAllSpaces(TextView t);
 Text ToFullWidth(TextView t);
 // Full-width forms (and the two stars) back to ASCII; drops a dangling lead byte.
 Text ToHalfWidth(TextView t);
+// Brackets, quotation marks, the dash, the full-width tilde and the low line to their vertical
+// presentation forms, for text set in columns; every other character is kept (a dangling lead
+// byte too).
+Text ToVerticalPunctuation(TextView t);
 // The decimal integer at the start of t, full-width digits included, wrapping in 32 bits.
 std::int32_t ToInteger(TextView t);
 // x truncated toward zero, as the low 32 bits of the whole value.

@@ -1,0 +1,97 @@
+// The generators on UTF-8 text, where a cell is one user-perceived character: an extended
+// grapheme cluster (quillora/grapheme.h), so that 中, 👍🏽, 👨‍👩‍👧, 🇨🇳, ❤️ and e with a
+// combining accent are one cell each, and so are a tab and a lone CR. "\r\n" and "\n" are line
+// breaks.
+//
+// The rules of the layout, the staircase and the decoration are the engine's, on code page 936:
+// every character with a two-byte CP936 code takes that code (and with it the conversion table
+// and the width forms), and every other character (emoji, characters beyond CP936, the euro sign,
+// a character with combining marks) takes a two-byte code of its own that no engine operation
+// touches, from the pairs that are no CP936 character, for as long as the text lasts. The engine
+// runs on these codes, in which every cell is exactly two bytes, and the result is turned back.
+// So for a text of characters with two-byte CP936 codes (and printable ASCII, for the layout and
+// the staircase, which widen it), with line breaks only as "\r\n", the result is exactly the
+// CP936 result turned into UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quillora/classical.h"
+#include "quillora/slanted.h"
+#include "quillora/text.h"
+
+namespace quillora {
+
+// Codes UTF-8 texts for the engine and turns its results back. One coder serves one run of a
+// generator: its text, the generator's other texts (a marker, a separator, a per-column count)
+// and the result share the codes of the characters outside CP936.
+class Utf8Cells {
+ public:
+  // How the characters of a text become cells.
+  enum class Mode {
+    kText,   // printable ASCII stays one byte, for generators that widen it first; every other
+             // character a cell
+    kCells,  // every character a cell, ASCII too
+    kWhole,  // a text that is not cut into cells (a marker, a separator): ASCII stays as it is
+  };
+  enum class Status {
+    kOk,
+    kInvalidUtf8,        // at `at`
+    kTooManyCharacters,  // more different characters outside CP936 than there are codes
+    kTooLong,            // the coded text would be longer than kMaxTextLength
+  };
+  struct Coded {
+    Status status = Status::kOk;
+    std::size_t at = 0;  // kInvalidUtf8: the byte offset of the first invalid sequence
+  };
+
+  Utf8Cells();
+
+  // Codes `utf8` into `codes` (replacing what it held). "\n" and "\r\n" become "\r\n".
+  Coded Encode(std::string_view utf8, Mode mode, Text& codes);
+  // The UTF-8 of coded text (a generator's result), each "\r\n" written as `line_end`.
+  std::string Decode(TextView codes, std::string_view line_end) const;
+
+  // How many different characters outside CP936 one coder can hold.
+  static std::size_t Capacity();
+
+ private:
+  // The code of a character outside CP936, given at its first use; 0 when none is left.
+  std::uint16_t CodeOf(std::string_view cluster);
+
+  struct Entry {
+    std::uint32_t at, length;  // the cluster's bytes in clusters_
+  };
+  std::string clusters_;        // the UTF-8 of every character given a code, one after another
+  std::vector<Entry> entries_;  // by code number
+  std::vector<std::uint32_t> slots_;  // hash table: entry number + 1, or 0 for a free slot
+};
+
+// What a generator makes of UTF-8 text: the result, no result, or why the text was refused.
+struct Utf8Outcome {
+  Utf8Cells::Status status = Utf8Cells::Status::kOk;
+  std::size_t at = 0;  // kInvalidUtf8: the byte offset in the text it names
+  enum class Field { kText, kPerColumn, kMarker, kSeparator } field = Field::kText;
+  bool has_result = false;
+  std::string text;  // the result, when there is one
+};
+
+// The generators of quillora/slanted.h, classical.h and decorate.h, and the conversion of
+// traditional.h, on UTF-8: same options, same refusals. In ClassicalOptions the separator is
+// UTF-8 too. Line breaks of the result are written as `line_end`.
+Utf8Outcome SlantedTextUtf8(std::string_view text, const SlantedOptions& options,
+                            std::string_view line_end = "\n");
+Utf8Outcome ClassicalLayoutUtf8(std::string_view text, std::string_view per_column,
+                                const ClassicalOptions& options, std::string_view line_end = "\n");
+Utf8Outcome DecorateTextUtf8(std::string_view text, std::string_view marker,
+                             std::string_view line_end = "\n");
+Utf8Outcome ToTraditionalUtf8(std::string_view text, std::string_view line_end = "\n");
+
+// The per-column count that ClassicalLayoutUtf8 reads (with ToInteger) from a UTF-8 text.
+std::int32_t PerColumnCountUtf8(std::string_view per_column);
+
+}  // namespace quillora

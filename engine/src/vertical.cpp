@@ -1,0 +1,88 @@
+#include <cstring>
+
+#include "fast.h"
+#include "quillora/text.h"
+#include "quillora/traditional.h"
+
+namespace quillora {
+
+namespace {
+
+struct VerticalForm {
+  std::uint16_t from, to;  // lead << 8 | trail
+};
+
+// The pause and stop marks (，。、：；！？) stand upright in columns as they are, and their
+// vertical forms have no code in code page 936: they are not here.
+constexpr VerticalForm kVerticalForms[] = {
+    {0xA3A8, 0xA6E0},  // （ ︵
+    {0xA3A9, 0xA6E1},  // ） ︶
+    {0xA3FB, 0xA6F0},  // ｛ ︷
+    {0xA3FD, 0xA6F1},  // ｝ ︸
+    {0xA1B2, 0xA6E2},  // 〔 ︹
+    {0xA1B3, 0xA6E3},  // 〕 ︺
+    {0xA1BE, 0xA6EE},  // 【 ︻
+    {0xA1BF, 0xA6EF},  // 】 ︼
+    {0xA1B6, 0xA6E6},  // 《 ︽
+    {0xA1B7, 0xA6E7},  // 》 ︾
+    {0xA1B4, 0xA6E4},  // 〈 ︿
+    {0xA1B5, 0xA6E5},  // 〉 ﹀
+    {0xA1B8, 0xA6E8},  // 「 ﹁
+    {0xA1B9, 0xA6E9},  // 」 ﹂
+    {0xA1BA, 0xA6EA},  // 『 ﹃
+    {0xA1BB, 0xA6EB},  // 』 ﹄
+    {0xA1B0, 0xA6EA},  // “ ﹃
+    {0xA1B1, 0xA6EB},  // ” ﹄
+    {0xA1AE, 0xA6E8},  // ‘ ﹁
+    {0xA1AF, 0xA6E9},  // ’ ﹂
+    {0xA1AA, 0xA6F2},  // — ︱
+    {0xA1AB, 0xA6F5},  // ～ ︴
+    {0xA3DF, 0xA6F4},  // ＿ ︳
+};
+
+// A pair table indexed and valued by little-endian words (lead | trail << 8), identity but for
+// the vertical forms, optionally after the traditional table.
+std::unique_ptr<std::uint16_t[]> BuildPairTable(const std::uint16_t* first) {
+  const auto word = [](std::uint16_t code) {
+    return static_cast<std::uint16_t>(code >> 8 | (code & 0xFF) << 8);
+  };
+  auto t = std::make_unique<std::uint16_t[]>(65536);
+  for (unsigned w = 0; w < 65536; ++w) {
+    t[w] = first ? first[w] : static_cast<std::uint16_t>(w);
+    for (const VerticalForm& f : kVerticalForms) {
+      if (t[w] == word(f.from)) t[w] = word(f.to);
+    }
+  }
+  return t;
+}
+
+}  // namespace
+
+const std::uint16_t* detail::VerticalPairTable(bool after_traditional) {
+  static const auto plain = BuildPairTable(nullptr);
+  static const auto traditional = BuildPairTable(TraditionalPairTable());
+  return after_traditional ? traditional.get() : plain.get();
+}
+
+Text ToVerticalPunctuation(TextView t) {
+  using namespace detail;
+  const unsigned char* s = Bytes(t);
+  const std::size_t n = t.size();
+  const std::uint16_t* pairs = VerticalPairTable(false);
+  Text r(t);
+  unsigned char* out = Bytes(r);
+  for (std::size_t i = 0; i < n;) {
+    if (s[i] < 0x80) {
+      ++i;
+    } else if (i + 1 < n) {
+      const std::uint16_t pair = pairs[Load2(s + i)];
+      std::memcpy(out + i, &pair, 2);
+      i += 2;
+    } else {
+      break;  // a dangling lead byte stays
+    }
+  }
+  return r;
+}
+
+}  // namespace quillora
