@@ -20,6 +20,9 @@ using ui::Kind;
 using ui::Scaled;
 
 constexpr int kFirstControlId = 100;
+// The layout menu's items in the system menu: below 0xF000, the low four bits left to the system.
+constexpr UINT kFirstLayoutItemId = 0x0100;
+constexpr UINT kLayoutItemIdStep = 0x10;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
 struct ClassAndStyle {
@@ -210,6 +213,8 @@ LRESULT MainWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CREATE:
       return OnCreate() ? 0 : -1;
     case WM_COMMAND:
+      // An item of a submenu of the system menu may come as a menu command (Wine sends it so).
+      if (lp == 0 && HIWORD(wp) == 0 && OnLayoutMenuItem(LOWORD(wp))) return 0;
       OnCommand(LOWORD(wp), HIWORD(wp));
       return 0;
     case kLinkPressed: {
@@ -223,6 +228,9 @@ LRESULT MainWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
       OnActivate(true);
       return 0;
+    case WM_SYSCOMMAND:
+      if (OnLayoutMenuItem(static_cast<UINT>(wp & 0xFFF0))) return 0;
+      return DefWindowProcW(hwnd, msg, wp, lp);
     case WM_DPICHANGED:
       OnDpiChanged(LOWORD(wp), *reinterpret_cast<const RECT*>(lp));
       return 0;
@@ -251,12 +259,41 @@ bool MainWindow::OnCreate() {
   for (const ControlSpec& entry : ui::kControls) {
     if (!CreateControl(entry)) return false;
   }
+  AddLayoutMenu();
   if (dpi_ != ui::kBaseDpi) {
     SetWindowPos(hwnd_, nullptr, ui::CentredLeft(GetSystemMetrics(SM_CXSCREEN), dpi_),
                  ui::CentredTop(GetSystemMetrics(SM_CYSCREEN), dpi_),
                  Scaled(ui::kWindowWidth, dpi_), Scaled(ui::kWindowHeight, dpi_),
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  return true;
+}
+
+void MainWindow::AddLayoutMenu() {
+  HMENU system_menu = GetSystemMenu(hwnd_, FALSE);
+  layout_menu_ = CreatePopupMenu();
+  if (!system_menu || !layout_menu_) return;
+  for (std::size_t i = 0; i < ui::kLayoutMenu.size(); ++i) {
+    const ui::LayoutMenuItem& item = ui::kLayoutMenu[i];
+    AppendMenuW(layout_menu_,
+                MF_STRING | (layout_.IsChecked(item.option) ? MF_CHECKED : MF_UNCHECKED),
+                kFirstLayoutItemId + kLayoutItemIdStep * i, ToWide(item.caption).c_str());
+  }
+  AppendMenuW(system_menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(system_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(layout_menu_),
+              ToWide(ui::kLayoutMenuCaption).c_str());
+}
+
+bool MainWindow::OnLayoutMenuItem(UINT id) {
+  if (id < kFirstLayoutItemId) return false;
+  const UINT index = (id - kFirstLayoutItemId) / kLayoutItemIdStep;
+  if (index >= ui::kLayoutMenu.size() || (id - kFirstLayoutItemId) % kLayoutItemIdStep) {
+    return false;
+  }
+  const ui::LayoutOption option = ui::kLayoutMenu[index].option;
+  layout_.Toggle(option);
+  CheckMenuItem(layout_menu_, id,
+                MF_BYCOMMAND | (layout_.IsChecked(option) ? MF_CHECKED : MF_UNCHECKED));
   return true;
 }
 
@@ -352,7 +389,7 @@ void MainWindow::OnCommand(int id, int code) {
   if (code == EN_SETFOCUS) Fire(c, ui::Event::kGotFocus);
 }
 
-void MainWindow::Fire(Control c, ui::Event event) { ui::OnEvent(c, event, platform_); }
+void MainWindow::Fire(Control c, ui::Event event) { ui::OnEvent(c, event, platform_, layout_); }
 
 void MainWindow::OnActivate(bool active) {
   if (!active) {

@@ -11,6 +11,7 @@
 
 #include "dpi.h"
 #include "ui/control-table.h"
+#include "ui/layout-menu.h"
 #include "ui/platform.h"
 
 namespace quillora::win32 {
@@ -77,6 +78,10 @@ class MainWindow {
   static LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   bool OnCreate();
+  // The submenu 排版 of the system menu, its items unchecked like the choices.
+  void AddLayoutMenu();
+  // Toggles the option of the layout menu's item with this id; false for any other id.
+  bool OnLayoutMenuItem(UINT id);
   void OnCommand(int id, int code);
   void OnActivate(bool active);
   void OnDpiChanged(int dpi, const RECT& suggested);
@@ -98,6 +103,8 @@ class MainWindow {
   int dpi_ = ui::kBaseDpi;
   int width_ = ui::kWindowWidth;  // the outer width at 96 DPI
   std::unique_ptr<GuiFont> font_;
+  ui::LayoutChoices layout_;
+  HMENU layout_menu_ = nullptr;  // owned by the system menu
   HICON icon_ = nullptr;
   HICON small_icon_ = nullptr;
   Win32Platform platform_;

@@ -10,7 +10,10 @@
 #include "dpi.h"
 #include "link-label.h"
 #include "main-window.h"
+#include "quillora/classical.h"
+#include "quillora/slanted.h"
 #include "ui/control-table.h"
+#include "ui/layout-menu.h"
 
 namespace quillora::win32 {
 namespace {
@@ -440,6 +443,59 @@ TEST_F(WindowTest, TheClassicalLayoutButton) {
   Click(Control::转换);
   EXPECT_EQ(Text(Control::编辑框2), L"keep");
   EXPECT_EQ(Text(Control::编辑框1), k一二三四五六七);
+}
+
+// The system menu's submenu 排版: its four items start unchecked, and with 全角空格补位 and
+// 竖排标点 checked 古文转换 sets the page as the engine does with those two options.
+TEST_F(WindowTest, TheLayoutMenu) {
+  HMENU system_menu = GetSystemMenu(W(), FALSE);
+  HMENU layout = nullptr;
+  for (int i = 0; i < GetMenuItemCount(system_menu); ++i) {
+    wchar_t text[64] = L"";
+    GetMenuStringW(system_menu, i, text, 64, MF_BYPOSITION);
+    if (text == ToWide(ui::kLayoutMenuCaption)) layout = GetSubMenu(system_menu, i);
+  }
+  ASSERT_NE(layout, nullptr);
+  ASSERT_EQ(GetMenuItemCount(layout), ui::kLayoutOptionCount);
+  const auto checked = [&](int i) {
+    return (GetMenuState(layout, i, MF_BYPOSITION) & MF_CHECKED) != 0;
+  };
+  for (int i = 0; i < ui::kLayoutOptionCount; ++i) {
+    wchar_t text[64] = L"";
+    GetMenuStringW(layout, i, text, 64, MF_BYPOSITION);
+    EXPECT_EQ(text, ToWide(ui::kLayoutMenu[i].caption));
+    EXPECT_FALSE(checked(i));
+  }
+  // An item of the system menu's submenu arrives as WM_SYSCOMMAND or, under Wine, as WM_COMMAND.
+  const auto choose = [&](int i, UINT message = WM_SYSCOMMAND) {
+    SendMessageW(W(), message, GetMenuItemID(layout, i), 0);
+    Pump();
+  };
+
+  const std::wstring input = L"\uFF08\u4E00\uFF09\r\n\u4E8C\u4E09\u56DB";  // （一）, 二三四
+  const quillora::Text gbk = FromWide(input);
+  SetText(Control::编辑框1, input);
+  SetText(Control::编辑框3, L"4");
+  Click(Control::转换);
+  EXPECT_EQ(Text(Control::编辑框2), ToWide(*ClassicalLayout(gbk, "4", {})));
+
+  choose(0);              // 全角空格补位
+  choose(1, WM_COMMAND);  // 竖排标点
+  EXPECT_TRUE(checked(0));
+  EXPECT_TRUE(checked(1));
+  EXPECT_FALSE(checked(2));
+  Click(Control::转换);
+  ClassicalOptions options;
+  options.full_width_blanks = true;
+  options.vertical_punctuation = true;
+  EXPECT_EQ(Text(Control::编辑框2), ToWide(*ClassicalLayout(gbk, "4", options)));
+  Click(Control::斜字);
+  EXPECT_EQ(Text(Control::编辑框2), ToWide(*SlantedText(gbk, {true})));
+
+  choose(0);
+  EXPECT_FALSE(checked(0));
+  Click(Control::斜字);
+  EXPECT_EQ(Text(Control::编辑框2), ToWide(*SlantedText(gbk)));
 }
 
 TEST_F(WindowTest, TheLinkLabelDecoratesOncePerPress) {

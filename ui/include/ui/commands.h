@@ -3,13 +3,15 @@
 #pragma once
 
 #include "ui/control-table.h"
+#include "ui/layout-menu.h"
 #include "ui/platform.h"
 
 namespace quillora::ui {
 
-// Runs the command bound to this event of this control, if any; true when one ran.
-bool OnEvent(Control control, Event event, Platform& p);
+// Runs the command bound to this event of this control, if any; true when one ran. The
+// generators read the layout options of the menu as they stand now.
+bool OnEvent(Control control, Event event, Platform& p, const LayoutChoices& layout = {});
 
-void RunCommand(Command command, Platform& p);
+void RunCommand(Command command, Platform& p, const LayoutChoices& layout = {});
 
 }  // namespace quillora::ui
