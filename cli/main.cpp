@@ -14,6 +14,7 @@
 #include "quillora/decorate.h"
 #include "quillora/slanted.h"
 #include "quillora/traditional.h"
+#include "quillora/utf8.h"
 #include "quillora/version.h"
 
 namespace quillora::cli {
@@ -21,6 +22,7 @@ namespace {
 
 constexpr std::string_view kDefaultPerColumn = "5";
 constexpr std::string_view kDefaultMarker = "\xE2\x86\x91";  // ↑, UTF-8
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
 #ifdef _WIN32
 constexpr std::string_view kLineEnd = "\r\n";
 #else
@@ -36,13 +38,17 @@ void Say(std::string_view line) {
 // What the command is doing, for the one line that a failed allocation ends it with.
 const char* g_doing = "reading the arguments";
 
+// The option texts (per-column count, marker, separator) are UTF-8 as given, and coded like the
+// input once the arguments are read.
 struct Settings {
   bool utf8 = true;
   std::optional<std::string> file;
-  std::string per_column{kDefaultPerColumn};        // GBK once the arguments are read
+  std::string per_column{kDefaultPerColumn};
   std::string per_column_given{kDefaultPerColumn};  // UTF-8, as given
+  bool per_column_set = false;
   ClassicalOptions classical;
-  std::string marker{kDefaultMarker};  // UTF-8, as given
+  SlantedOptions slanted;
+  std::string marker{kDefaultMarker};
 };
 
 // What a generator gives, with the reason when there is no result.
@@ -70,13 +76,15 @@ struct Command {
   std::string_view name;
   std::string_view summary;
   std::vector<Option> options;
-  // Runs on GBK input; the settings' texts are already GBK.
+  // How UTF-8 input becomes cells: printable ASCII kept for the generators that widen it.
+  Utf8Cells::Mode cells;
+  // Runs on GBK input (or UTF-8 coded for the engine); the settings' texts are coded alike.
   std::function<Outcome(const Settings&, TextView)> run;
 };
 
-Outcome RunSlant(const Settings&, TextView input) {
+Outcome RunSlant(const Settings& s, TextView input) {
   if (IsEmpty(input)) return {std::nullopt, "the input is empty"};
-  return Checked(SlantedText(input));
+  return Checked(SlantedText(input, s.slanted));
 }
 
 // Whether the count that ToInteger reads from t was wrapped around to fit in 32 bits.
@@ -102,8 +110,10 @@ Outcome RunClassical(const Settings& s, TextView input) {
     return {std::nullopt, "the per-column count '" + s.per_column_given + "' wraps around to " +
                               std::to_string(n) + " in 32 bits, below 1"};
   }
-  if (n == 0) return {std::nullopt, "the per-column count is 0 (or not a number)"};
-  if (n < 0) return {std::nullopt, "the per-column count " + std::to_string(n) + " is below 1"};
+  if (!s.classical.height_from_lines) {
+    if (n == 0) return {std::nullopt, "the per-column count is 0 (or not a number)"};
+    if (n < 0) return {std::nullopt, "the per-column count " + std::to_string(n) + " is below 1"};
+  }
   return Checked(ClassicalLayout(input, s.per_column, s.classical));
 }
 
@@ -118,26 +128,65 @@ const Option kEncodingOption{"", "--encoding", true,
                              "utf-8 (the default) or gbk: GBK bytes in and out, passed exactly",
                              nullptr};
 
+// Sets a flag of the settings.
+template <class Set>
+std::function<void(Settings&, std::string_view)> Flag(Set set) {
+  return [set](Settings& s, std::string_view) { set(s); };
+}
+
 const std::vector<Command>& Commands() {
+  using Mode = Utf8Cells::Mode;
   static const std::vector<Command> commands = {
-      {"slant", "every character on a line of its own, each two spaces further in", {}, RunSlant},
+      {"slant",
+       "every character on a line of its own, each two spaces further in",
+       {{"", "--full-width-blanks", false,
+         "indent with ideographic spaces, which keep their width in every font",
+         Flag([](Settings& s) { s.slanted.full_width_blanks = true; })},
+        {"", "--chat", false, "for pasting into chats and forums: --full-width-blanks",
+         Flag([](Settings& s) { s.slanted.full_width_blanks = true; })}},
+       Mode::kText,
+       RunSlant},
       {"classical",
        "columns of N characters standing right to left, read top to bottom",
        {{"-n", "--per-column", true, "characters per column (default 5; \"３０列\" reads as 30)",
-         [](Settings& s, std::string_view v) { s.per_column = s.per_column_given = v; }},
+         [](Settings& s, std::string_view v) {
+           s.per_column = s.per_column_given = v;
+           s.per_column_set = true;
+         }},
         {"", "--no-traditional", false, "keep simplified characters",
-         [](Settings& s, std::string_view) { s.classical.traditional = false; }},
+         Flag([](Settings& s) { s.classical.traditional = false; })},
         {"", "--remove-spaces", false, "delete every space first",
-         [](Settings& s, std::string_view) { s.classical.remove_spaces = true; }},
+         Flag([](Settings& s) { s.classical.remove_spaces = true; })},
         {"", "--half-width", false, "turn full-width forms back into ASCII at the end",
-         [](Settings& s, std::string_view) { s.classical.full_width = false; }}},
+         Flag([](Settings& s) { s.classical.full_width = false; })},
+        {"", "--full-width-blanks", false,
+         "pad with ideographic spaces, which keep their width in every font",
+         Flag([](Settings& s) { s.classical.full_width_blanks = true; })},
+        {"", "--vertical-punctuation", false,
+         "brackets, quotation marks and dashes in their vertical forms",
+         Flag([](Settings& s) { s.classical.vertical_punctuation = true; })},
+        {"", "--line-columns", false,
+         "each input line a column of its own (no -n: as tall as the longest line)",
+         Flag([](Settings& s) { s.classical.line_columns = true; })},
+        {"", "--left-to-right", false, "the first column at the left",
+         Flag([](Settings& s) { s.classical.left_to_right = true; })},
+        {"", "--separator", true, "TEXT between neighbouring columns",
+         [](Settings& s, std::string_view v) { s.classical.separator = v; }},
+        {"", "--chat", false,
+         "for chats and forums: --full-width-blanks --vertical-punctuation --line-columns",
+         Flag([](Settings& s) {
+           s.classical.full_width_blanks = s.classical.vertical_punctuation =
+               s.classical.line_columns = true;
+         })}},
+       Mode::kText,
        RunClassical},
       {"decorate",
        "a marker before every character and at the end of every line",
        {{"-m", "--marker", true, "the marker (default \xE2\x86\x91; \xC2\xA4 or any text)",
          [](Settings& s, std::string_view v) { s.marker = v; }}},
+       Mode::kCells,
        RunDecorate},
-      {"traditional", "simplified characters to traditional ones", {}, RunTraditional},
+      {"traditional", "simplified characters to traditional ones", {}, Mode::kText, RunTraditional},
   };
   return commands;
 }
@@ -249,13 +298,40 @@ int Run(const std::vector<std::string>& args) {
     }
   }
 
-  // Arguments are UTF-8 whatever the encoding of the input.
+  if (settings.classical.line_columns && !settings.per_column_set) {
+    settings.classical.height_from_lines = true;  // a poem: one column a line, none wrapped
+  }
+  // Arguments are UTF-8 whatever the encoding of the input. In UTF-8 they are coded with the
+  // input, whose characters outside GBK they may share; in GBK, they are turned into it.
+  Utf8Cells cells;
+  const auto why = [](Utf8Cells::Coded coded) -> std::string {
+    switch (coded.status) {
+      case Utf8Cells::Status::kOk:
+        break;
+      case Utf8Cells::Status::kInvalidUtf8:
+        return "invalid UTF-8 at byte offset " + std::to_string(coded.at);
+      case Utf8Cells::Status::kTooManyCharacters:
+        return "more than " + std::to_string(Utf8Cells::Capacity()) +
+               " different characters outside GBK";
+      case Utf8Cells::Status::kTooLong:
+        return "coded in cells (CR LF line ends, two bytes a character) it would be " +
+               std::to_string(coded.length) + " bytes, larger than " +
+               std::to_string(kMaxTextLength);
+    }
+    return "";
+  };
   std::string error;
   for (auto [text, what] :
-       {std::pair{&settings.per_column, "--per-column"}, std::pair{&settings.marker, "--marker"}}) {
-    std::string gbk;
-    if (!Utf8ToGbk(*text, gbk, error)) return usage_error(std::string(what) + ": " + error);
-    *text = std::move(gbk);
+       {std::pair{&settings.per_column, "--per-column"}, std::pair{&settings.marker, "--marker"},
+        std::pair{&settings.classical.separator, "--separator"}}) {
+    std::string coded;
+    if (settings.utf8) {
+      const Utf8Cells::Coded c = cells.Encode(*text, Utf8Cells::Mode::kWhole, coded);
+      if (c.status != Utf8Cells::Status::kOk) return usage_error(std::string(what) + ": " + why(c));
+    } else if (!Utf8ToGbk(*text, coded, error)) {
+      return usage_error(std::string(what) + ": " + error);
+    }
+    *text = std::move(coded);
   }
 
   // Lengths are 32-bit: so is the input, whatever its encoding.
@@ -279,18 +355,23 @@ int Run(const std::vector<std::string>& args) {
       return kFailed;
   }
 
-  std::string converted;
+  std::string coded;
   if (settings.utf8) {
-    g_doing = "converting the input to GBK";
-    if (!Utf8ToGbk(raw.view(), converted, error)) {
-      Say(error);
+    g_doing = "reading the input's characters";
+    std::string_view text = raw.view();
+    const std::size_t bom = text.substr(0, kBom.size()) == kBom ? kBom.size() : 0;
+    text.remove_prefix(bom);
+    Utf8Cells::Coded c = cells.Encode(text, command->cells, coded);
+    if (c.status == Utf8Cells::Status::kInvalidUtf8) c.at += bom;
+    if (c.status != Utf8Cells::Status::kOk) {
+      Say("the input: " + why(c));
       return kFailed;
     }
     raw.Release();  // the UTF-8 is no longer needed: give its memory back
   }
   g_doing = "making the result";
-  Outcome outcome = command->run(settings, settings.utf8 ? TextView(converted) : raw.view());
-  std::string().swap(converted);
+  Outcome outcome = command->run(settings, settings.utf8 ? TextView(coded) : raw.view());
+  std::string().swap(coded);
   raw.Release();
   if (!outcome.text) {
     Say("no result: " + outcome.reason);
@@ -298,16 +379,10 @@ int Run(const std::vector<std::string>& args) {
   }
   if (!settings.utf8) return Write(*outcome.text);
 
-  g_doing = "converting the result to UTF-8";
-  std::string out;
-  const std::size_t replaced = GbkToUtf8(*outcome.text, kLineEnd, out);
+  g_doing = "turning the result into UTF-8";
+  std::string out = cells.Decode(*outcome.text, kLineEnd);
   outcome.text.reset();
-  if (replaced > 0) {
-    Say("warning: " + std::to_string(replaced) +
-        " byte(s) of the result are not valid GBK (a cell can split a character); written as "
-        "U+FFFD");
-  }
-  // A result that does not end its last line gets a line end.
+  // A result that does not end its last line gets a line end (written apart: no copy of it).
   const bool unended = !out.empty() && out.back() != '\n';
   const int status = Write(out);
   return status == kOk && unended ? Write(kLineEnd) : status;

@@ -1,8 +1,10 @@
 #include "quillora/utf8.h"
 
+#include <bit>
 #include <cstring>
 #include <memory>
 
+#include "fast.h"
 #include "quillora/cp936.h"
 #include "quillora/decorate.h"
 #include "quillora/grapheme.h"
@@ -107,45 +109,126 @@ std::uint16_t Utf8Cells::CodeOf(std::string_view cluster) {
   }
 }
 
-Utf8Cells::Coded Utf8Cells::Encode(std::string_view utf8, Mode mode, Text& codes) {
-  codes.clear();
-  if (const std::size_t bad = FindInvalidUtf8(utf8); bad != std::string_view::npos) {
-    return {Status::kInvalidUtf8, bad};
-  }
-  codes.reserve(utf8.size() + 16);
-  const auto put_code = [&codes](std::uint16_t code) {
-    codes.push_back(static_cast<char>(code >> 8));
-    codes.push_back(static_cast<char>(code & 0xFF));
+namespace {
+
+// The coded length of a text at most, found without cutting it into clusters: two bytes for
+// every character but a kept ASCII byte, and a line break two bytes however it is written. It is
+// exact for a text without clusters of several characters.
+std::uint64_t CodedLengthBound(std::string_view utf8, Utf8Cells::Mode mode) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
+  const std::uint64_t ascii = mode == Utf8Cells::Mode::kCells ? 2 : 1;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  std::uint64_t length = 0;
+  const auto byte = [&](std::size_t i) {
+    const unsigned char b = s[i];
+    if (b >= 0x80) {
+      length += (b & 0xC0) == 0x80 ? 0 : 2;
+    } else if (b == '\n') {
+      length += i > 0 && s[i - 1] == '\r' ? 0 : 2;
+    } else if (b == '\r') {
+      length += 2;  // alone, a cell; with an LF after it, a line break
+    } else if (b < 0x20 || b == 0x7F) {
+      length += mode == Utf8Cells::Mode::kWhole ? 1 : 2;
+    } else {
+      length += ascii;
+    }
   };
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, s + i, 8);
+    // Bytes below 0x20 or equal to 0x7F need a look of their own.
+    const std::uint64_t controls = ((v - 0x20 * kOnes) | ((v ^ 0x7F * kOnes) - kOnes)) & ~v;
+    if ((controls & kHigh) != 0) {
+      for (std::size_t k = 0; k < 8; ++k) byte(i + k);
+      continue;
+    }
+    const std::uint64_t high = v & kHigh;
+    const std::uint64_t continuation = high & ~(v << 1);  // 10xxxxxx
+    const auto count = [](std::uint64_t m) { return static_cast<std::uint64_t>(std::popcount(m)); };
+    length += 2 * (count(high) - count(continuation)) + ascii * (8 - count(high));
+  }
+  for (; i < n; ++i) byte(i);
+  return length;
+}
+
+}  // namespace
+
+template <class Sink>
+bool Utf8Cells::Walk(std::string_view utf8, Mode mode, Sink& out) {
   GraphemeSplitter split(utf8);
   for (std::string_view cluster; split.Next(cluster);) {
     const auto first = static_cast<unsigned char>(cluster[0]);
     if (cluster == "\n" || cluster == "\r\n") {
-      codes += "\r\n";
+      out.Bytes('\r', '\n');
       continue;
     }
     if (cluster.size() == 1 &&
         (mode == Mode::kWhole || (mode == Mode::kText && first >= 0x20 && first < 0x7F))) {
-      codes.push_back(static_cast<char>(first));
+      out.Byte(first);
       continue;
     }
+    std::uint16_t code = 0;
     if (first >= 0x80) {
       std::size_t length;
       const char32_t cp = DecodeAt(cluster, length);
-      const std::uint16_t code = length == cluster.size() ? Cp936Code(cp) : 0;
-      if (code != 0) {
-        put_code(code);
-        continue;
-      }
+      if (length == cluster.size()) code = Cp936Code(cp);
     }
-    const std::uint16_t code = CodeOf(cluster);
-    if (code == 0) return {Status::kTooManyCharacters, 0};
-    put_code(code);
+    if (code == 0 && !out.counting()) {
+      code = CodeOf(cluster);
+      if (code == 0) return false;
+    }
+    out.Bytes(static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code));
   }
-  if (codes.size() > static_cast<std::size_t>(kMaxTextLength)) {
+  return true;
+}
+
+namespace {
+
+struct CodedCounter {
+  std::uint64_t length = 0;
+  static constexpr bool counting() { return true; }
+  void Byte(unsigned char) { ++length; }
+  void Bytes(unsigned char, unsigned char) { length += 2; }
+};
+
+struct CodedWriter {
+  unsigned char* p;
+  static constexpr bool counting() { return false; }
+  void Byte(unsigned char b) { *p++ = b; }
+  void Bytes(unsigned char a, unsigned char b) {
+    p[0] = a;
+    p[1] = b;
+    p += 2;
+  }
+};
+
+}  // namespace
+
+Utf8Cells::Coded Utf8Cells::Encode(std::string_view utf8, Mode mode, Text& codes) {
+  Text().swap(codes);
+  if (const std::size_t bad = FindInvalidUtf8(utf8); bad != std::string_view::npos) {
+    return {Status::kInvalidUtf8, bad};
+  }
+  // Room for the coded text, measured before anything is allocated: at most the bound, which is
+  // as a rule exact; past the length limit, the exact length decides.
+  std::uint64_t room = CodedLengthBound(utf8, mode);
+  if (room > static_cast<std::uint64_t>(kMaxTextLength)) {
+    CodedCounter counter;
+    Walk(utf8, mode, counter);
+    if (counter.length > static_cast<std::uint64_t>(kMaxTextLength)) {
+      return {Status::kTooLong, 0, counter.length};
+    }
+    room = counter.length;
+  }
+  codes = detail::UninitializedText(static_cast<std::size_t>(room));
+  CodedWriter writer{detail::Bytes(codes)};
+  if (!Walk(utf8, mode, writer)) {
     Text().swap(codes);
-    return {Status::kTooLong, 0};
+    return {Status::kTooManyCharacters, 0};
   }
+  codes.resize(static_cast<std::size_t>(writer.p - detail::Bytes(codes)));
   return {};
 }
 

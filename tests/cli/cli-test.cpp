@@ -110,8 +110,9 @@ TEST(CliTest, BadInputIsAnErrorWithNothingOnStandardOutput) {
     int status;
     std::string message;
   } cases[] = {
-      {"slant", "a\xF0\x9F\x98\x80", 1, "U+1F600 at line 1, column 2 has no GBK form"},
-      {"slant", "ab\n\xE4\xB8\xAD\xF0\x9F\x98\x80", 1, "U+1F600 at line 2, column 2"},
+      {"slant --encoding gbk --separator x", "x", 2, "unknown option '--separator'"},
+      {R"x(classical --separator "$(printf 'a\377')")x", "x", 2,
+       "--separator: invalid UTF-8 at byte offset 1"},
       {"slant", "ab\xC3", 1, "invalid UTF-8 at byte offset 2"},
       {"slant", "\xC0\xAF", 1, "invalid UTF-8 at byte offset 0"},            // overlong
       {"slant", "ab\xF0\x80\x80\x80", 1, "invalid UTF-8 at byte offset 2"},  // overlong, 4 bytes
@@ -192,9 +193,12 @@ TEST(CliTest, NoResultExitsThreeWithAReason) {
     EXPECT_EQ(r.out, "") << c.args;
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.args << ": " << r.err;
   }
-  const Outcome bad = Quillora("decorate -m 😀", "x");
+  const Outcome bad = Quillora(R"x(decorate -m "$(printf '\377')")x", "x");
   EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.err.find("--marker: character U+1F600"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("--marker: invalid UTF-8 at byte offset 0"), std::string::npos) << bad.err;
+  const Outcome no_gbk = Quillora("decorate --encoding gbk -m 😀", "x");
+  EXPECT_EQ(no_gbk.status, 2);
+  EXPECT_NE(no_gbk.err.find("--marker: character U+1F600"), std::string::npos) << no_gbk.err;
 }
 
 TEST(CliTest, ReadsAFile) {
@@ -206,12 +210,16 @@ TEST(CliTest, ReadsAFile) {
   EXPECT_EQ(r.out, "中\n  文\n");
 }
 
-TEST(CliTest, InvalidGbkInTheResultIsReplacedWithAWarning) {
-  // The tab shifts the cells: the cell 09 D6 splits 中 and its partner D0 is dropped.
-  const Outcome r = Quillora("slant", "\t中");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "\t\xEF\xBF\xBD\n");
-  EXPECT_NE(r.err.find("warning"), std::string::npos);
+TEST(CliTest, CellsAreCharactersInUtf8AndTwoBytesInGbk) {
+  // In UTF-8 a tab is a cell of its own; in GBK it shifts the cells: the cell 09 D6 splits 中,
+  // whose D0 is dropped, and the bytes pass exactly as they are.
+  const Outcome utf8 = Quillora("slant", "\t中");
+  EXPECT_EQ(utf8.status, 0);
+  EXPECT_EQ(utf8.out, "\t\n  中\n");
+  EXPECT_EQ(utf8.err, "");
+  const Outcome gbk = Quillora("slant --encoding gbk", "\t\xD6\xD0");
+  EXPECT_EQ(gbk.status, 0);
+  EXPECT_EQ(Hex(gbk.out), "09 D6");
 }
 
 TEST(CliTest, HelpAndVersion) {
@@ -293,8 +301,8 @@ TEST(CliTest, LongStreamsAreRefusedInBoundedMemory) {
   } cases[] = {
       {"yes 中文 | \"$Q\" traditional", "quillora: the input is larger than 2147483647 bytes\n"},
       {"yes '' | head -c 1073741824 | \"$Q\" slant",
-       "quillora: the input in GBK, with CR LF line ends, would be 2147483648 bytes, larger than "
-       "2147483647\n"},
+       "quillora: the input: coded in cells (CR LF line ends, two bytes a character) it would be "
+       "2147483648 bytes, larger than 2147483647\n"},
   };
   for (const Case& c : cases) {
     const Outcome r = Shell("ulimit -v 2400000; " + c.line);

@@ -1,6 +1,6 @@
 // The generators on UTF-8 text, where a cell is one user-perceived character: an extended
-// grapheme cluster (quillora/grapheme.h), so that 中, 👍🏽, 👨‍👩‍👧, 🇨🇳, ❤️ and e with a
-// combining accent are one cell each, and so are a tab and a lone CR. "\r\n" and "\n" are line
+// grapheme cluster (quillora/grapheme.h), so that 中, 👍🏽, 👨‍👩‍👧, 🇨🇳, ❤️ and e with
+// a combining accent are one cell each, and so are a tab and a lone CR. "\r\n" and "\n" are line
 // breaks.
 //
 // The rules of the layout, the staircase and the decoration are the engine's, on code page 936:
@@ -46,7 +46,8 @@ class Utf8Cells {
   };
   struct Coded {
     Status status = Status::kOk;
-    std::size_t at = 0;  // kInvalidUtf8: the byte offset of the first invalid sequence
+    std::size_t at = 0;        // kInvalidUtf8: the byte offset of the first invalid sequence
+    std::uint64_t length = 0;  // kTooLong: the length the coded text would have
   };
 
   Utf8Cells();
@@ -62,6 +63,10 @@ class Utf8Cells {
  private:
   // The code of a character outside CP936, given at its first use; 0 when none is left.
   std::uint16_t CodeOf(std::string_view cluster);
+  // Codes a valid text cluster by cluster into `out` (which counts or writes); false when the
+  // codes run out.
+  template <class Sink>
+  bool Walk(std::string_view utf8, Mode mode, Sink& out);
 
   struct Entry {
     std::uint32_t at, length;  // the cluster's bytes in clusters_
