@@ -445,8 +445,49 @@ TEST_F(WindowTest, TheClassicalLayoutButton) {
   EXPECT_EQ(Text(Control::编辑框1), k一二三四五六七);
 }
 
+// Runs the Windows command of this build (beside the tests, in cli/) on a file holding the input
+// and gives what it writes to standard output.
+std::string RunTheCommand(const std::wstring& options, const std::string& input) {
+  wchar_t path[MAX_PATH] = L"", temp[MAX_PATH] = L"";
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring exe = path;
+  exe = exe.substr(0, exe.find_last_of(L'\\')) + L"\\..\\..\\cli\\quillora-cli.exe";
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring in_path = std::wstring(temp) + L"quillora-window-test-in.txt";
+  const std::wstring out_path = std::wstring(temp) + L"quillora-window-test-out.txt";
+  HANDLE in = CreateFileW(in_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(in, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+  CloseHandle(in);
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE out = CreateFileW(out_path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS, 0, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out;
+  std::wstring line = L"\"" + exe + L"\" " + options + L" \"" + in_path + L"\"";
+  PROCESS_INFORMATION process{};
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                     nullptr, &startup, &process)) {
+    WaitForSingleObject(process.hProcess, 60000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  std::string result(GetFileSize(out, nullptr), '\0');
+  DWORD read = 0;
+  SetFilePointer(out, 0, nullptr, FILE_BEGIN);
+  ReadFile(out, result.data(), static_cast<DWORD>(result.size()), &read, nullptr);
+  result.resize(read);
+  CloseHandle(out);
+  DeleteFileW(in_path.c_str());
+  DeleteFileW(out_path.c_str());
+  return result;
+}
+
 // The system menu's submenu 排版: its four items start unchecked, and with 全角空格补位 and
-// 竖排标点 checked 古文转换 sets the page as the engine does with those two options.
+// 竖排标点 checked 古文转换 sets the page as the engine does with those two options, byte for byte
+// what the command writes with the same two options.
 TEST_F(WindowTest, TheLayoutMenu) {
   HMENU system_menu = GetSystemMenu(W(), FALSE);
   HMENU layout = nullptr;
@@ -489,6 +530,9 @@ TEST_F(WindowTest, TheLayoutMenu) {
   options.full_width_blanks = true;
   options.vertical_punctuation = true;
   EXPECT_EQ(Text(Control::编辑框2), ToWide(*ClassicalLayout(gbk, "4", options)));
+  EXPECT_EQ(FromWide(Text(Control::编辑框2)),
+            RunTheCommand(
+                L"classical --full-width-blanks --vertical-punctuation --encoding gbk -n 4", gbk));
   Click(Control::斜字);
   EXPECT_EQ(Text(Control::编辑框2), ToWide(*SlantedText(gbk, {true})));
 
