@@ -256,12 +256,7 @@ TEST(ClassicalTest, LayoutOptionsMatchTheStepByStepDefinition) {
   const Text separators[] = {"", "|", "\xA3\xFC", "<\xA1\xA1>"};
   for (int i = 0; i < 6000; ++i) {
     const std::string input = test::RandomLayoutText(rng, i % 2 ? 40 : 200);
-    ClassicalOptions o{flag(rng) == 1, flag(rng) == 1, flag(rng) == 1};
-    o.full_width_blanks = flag(rng) == 1;
-    o.vertical_punctuation = flag(rng) == 1;
-    o.line_columns = flag(rng) == 1;
-    o.height_from_lines = o.line_columns && flag(rng) == 1;
-    o.left_to_right = flag(rng) == 1;
+    ClassicalOptions o = test::RandomClassicalOptions(rng);
     o.separator = separators[choice(rng)];
     const Text per_column = std::to_string(count(rng));
     const MaybeText want = test::ReferenceClassical(input, per_column, o);
