@@ -593,16 +593,25 @@ def check_only_local(page):
 
 
 def megabyte(page, command, text, build):
+    """Lays out 1 MB with the defaults, three times, printing how long each press took to show
+    its result (a figure to read, not a limit), and compares the result with the command's."""
     state = default_state()
     page.set_options(state)
     page.paste(text)
     page.set_value("编辑框2", SENTINEL)
-    page.press("转换")
-    ms, engine_ms = page.js("return [document.body.dataset.ms, document.body.dataset.engineMs]")
-    print(f"1 MB paste ({len(text.encode('utf-8'))} bytes), 古文转换, {build} build: "
-          f"{ms} ms from the press to the result in the box (engine {engine_ms} ms)")
-    compare(f"1 MB, {build}", page.value("编辑框2"), command.run(classical_args(state), text),
-            SENTINEL)
+    times = []
+    for _ in range(3):
+        page.press("转换")
+        times.append([float(t) for t in page.js(
+            "return [document.body.dataset.ms, document.body.dataset.engineMs]")])
+    started = time.monotonic()
+    want = command.run(classical_args(state), text)
+    command_ms = (time.monotonic() - started) * 1000
+    shown, engine = (sorted(t[i] for t in times)[1] for i in (0, 1))
+    print(f"1 MB paste ({len(text.encode('utf-8'))} bytes), 古文转换, {build} build, median of 3:"
+          f" {shown:.0f} ms from the press to the result drawn, the engine {engine:.0f} ms of it"
+          f" (the command, run whole: {command_ms:.0f} ms)")
+    compare(f"1 MB, {build}", page.value("编辑框2"), want, SENTINEL)
     return page.value("编辑框2")
 
 
