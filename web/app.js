@@ -126,7 +126,9 @@
 
   function slanted() {
     const flags = checked('full-width-blanks') ? Flag.fullWidthBlanks : 0;
-    generate({ generator: Generator.slanted, text: $('编辑框1').value, argument: '', separator: '', flags });
+    generate({
+      generator: Generator.slanted, text: $('编辑框1').value, argument: '', separator: '', flags,
+    });
   }
 
   // The marker: the first checked of ↑, ¤ and the custom one; none, or an empty custom marker,
@@ -137,7 +139,10 @@
     else if (checked('单选框2')) marker = kCurrencyMarker;
     else if (checked('单选框3')) marker = $('编辑框4').value;
     if (!marker) return;
-    generate({ generator: Generator.decorate, text: $('编辑框2').value, argument: marker, separator: '', flags: 0 });
+    generate({
+      generator: Generator.decorate, text: $('编辑框2').value, argument: marker, separator: '',
+      flags: 0,
+    });
   }
 
   // Paste replaces the whole input box; an empty clipboard empties it. Where the browser keeps

@@ -13,6 +13,7 @@ from elsewhere. Prints the page's sizes and its time for the 1 MB paste; saves s
 phone and desktop width into SCREENSHOTS (default: a temporary folder, named at the end).
 """
 import gzip
+import itertools
 import os
 import random
 import re
@@ -209,8 +210,15 @@ class Page:
             const [text, generator, state, marker, boxes, sentinel, done] = arguments;
             const box = id => document.getElementById(id);
             const runs = () => Number(document.body.dataset.runs || 0);
-            const until = test => new Promise(ok => { const t = () => test() ? ok() : setTimeout(t, 1); t(); });
-            const press = async id => { const n = runs(); box(id).click(); await until(() => runs() > n); };
+            const until = test => new Promise(ok => {
+              const t = () => test() ? ok() : setTimeout(t, 1);
+              t();
+            });
+            const press = async id => {
+              const n = runs();
+              box(id).click();
+              await until(() => runs() > n);
+            };
             (async () => {
               if (box('chat').checked) box('chat').click();
               for (const id of boxes) if (box(id).checked !== state[id]) box(id).click();
@@ -379,7 +387,8 @@ MARKERS = ["↑", "¤", "<>", "★", " "]
 
 
 def random_case(rng):
-    text = "".join(rng.choice(PIECES) for _ in range(rng.randint(0, 40)))
+    text = "".join(rng.choice(PIECES) if rng.random() < 0.7 else chr(rng.randint(0x4E00, 0x9FA5))
+                   for _ in range(rng.randint(0, 40)))
     state = default_state(per_column=rng.choice(COUNTS), separator=rng.choice(SEPARATORS))
     for id_ in WINDOW_BOXES + LAYOUT_BOXES:
         state[id_] = rng.random() < 0.5
@@ -389,20 +398,21 @@ def random_case(rng):
 
 
 def megabyte_text(rng):
-    """About 1 MB of UTF-8: lines of Chinese with punctuation, ASCII and the odd emoji."""
-    common = "的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种面而方后多定行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两体制机当使点从业本去把性好应开它合还因由其些然前外天政四日那社义事平形相全表间样与关各重新线内数正心反你明看原又么利比或但质气第向道命此变条只没结解问意建月公无系军很情者最立代想已通并提直题党程展五果料象员革位入常文总次品式活设及管特件长求老头基资边流路级少图山统接知较将组见计别她手角期根论运农指几九区强放决西被干做必战先回则任取据处队南给色光门即保治北造百规热领七海口东导器压志世金增争济阶油思术极交受联什认六共权收证改清己美再采转更单风切打白教速花带安场身车例真务具万每目至达走积示议声报斗完类八离华名确才科张信马节话米整空元况今集温传土许步群广石记需段研界拉林律叫且究观越织装影算低持音众书布复容儿须际商非验连断深难近矿千周委素技备半办青省列习响约支般史感劳便团往酸历市克何除消构府称太准精值号率族维划选标写存候毛亲快效斯院查江型眼王按格养易置派层片始却专状育厂京识适属圆包火住调满县局照参红细引听该铁价严"
+    """About 1 MB of UTF-8 in lines: Chinese as texts have it (4,000 characters of the basic
+    block, the common ones much more often), with punctuation, ASCII, tabs and the odd emoji."""
+    han = [chr(c) for c in rng.sample(range(0x4E00, 0x9FA6), 4000)]
+    cumulative = list(itertools.accumulate(1 / (rank + 1) for rank in range(len(han))))
     punctuation = "，。、：；！？“”《》（）—"
     lines = []
     size = 0
     while size < 1_000_000:
-        n = rng.randint(0, 80)
         chars = []
-        for _ in range(n):
+        for _ in range(rng.randint(0, 80)):
             r = rng.random()
             chars.append(rng.choice(punctuation) if r < 0.1 else
                          rng.choice("abcXYZ019 ") if r < 0.13 else
                          rng.choice(["👍🏽", "🇨🇳", "𠮷", "\t"]) if r < 0.135 else
-                         rng.choice(common))
+                         rng.choices(han, cum_weights=cumulative)[0])
         line = "".join(chars)
         lines.append(line)
         size += len(line.encode("utf-8")) + 1
@@ -457,8 +467,10 @@ def check_controls(page, header):
         if kind in ("kCheckBox", "kRadioButton"):
             check(s["checked"] == checked, f"{name} starts {'un' * checked}checked")
     for name in LAYOUT_BOXES:
-        check(name in shown and shown[name]["checked"] is False, f"{name} is missing or on at start")
-    check(shown.get("separator", {}).get("value") == "", "the separator box is missing or not empty")
+        check(name in shown and shown[name]["checked"] is False,
+              f"{name} is missing or on at start")
+    check(shown.get("separator", {}).get("value") == "",
+          "the separator box is missing or not empty")
     check(page.js("return document.activeElement.id") == "编辑框1", "the caret is not in 编辑框1")
     check(marker_panel_shown(page) == [False, False], "the marker panel or 缩 is in view at start")
     check(page.js("return document.title").startswith("Quillora v"), "the page's title")
@@ -598,9 +610,9 @@ def megabyte(page, command, text, build):
     state = default_state()
     page.set_options(state)
     page.paste(text)
-    page.set_value("编辑框2", SENTINEL)
     times = []
     for _ in range(3):
+        page.set_value("编辑框2", SENTINEL)  # each press writes the box anew
         page.press("转换")
         times.append([float(t) for t in page.js(
             "return [document.body.dataset.ms, document.body.dataset.engineMs]")])
@@ -608,9 +620,9 @@ def megabyte(page, command, text, build):
     want = command.run(classical_args(state), text)
     command_ms = (time.monotonic() - started) * 1000
     shown, engine = (sorted(t[i] for t in times)[1] for i in (0, 1))
-    print(f"1 MB paste ({len(text.encode('utf-8'))} bytes), 古文转换, {build} build, median of 3:"
-          f" {shown:.0f} ms from the press to the result drawn, the engine {engine:.0f} ms of it"
-          f" (the command, run whole: {command_ms:.0f} ms)")
+    print(f"1 MB paste ({len(text.encode('utf-8'))} bytes), 古文转换, {build} build: from the press"
+          f" to the result drawn {times[0][0]:.0f} ms the first time, {shown:.0f} ms the median of"
+          f" 3; the engine {engine:.0f} ms of it (the command, run whole: {command_ms:.0f} ms)")
     compare(f"1 MB, {build}", page.value("编辑框2"), want, SENTINEL)
     return page.value("编辑框2")
 
