@@ -188,7 +188,6 @@
     $('分组框1').hidden = !shown;
     $('按钮1').hidden = !shown;
     $('按钮4').setAttribute('aria-expanded', String(shown));
-    if (!shown && document.activeElement === document.body) $('按钮4').focus();
   }
 
   // The chat switch includes its three options: while it is on they show checked and cannot be
@@ -213,9 +212,9 @@
   $('按钮3').addEventListener('click', copy);
   $('按钮4').addEventListener('click', () => showMarkers(true));
   $('按钮1').addEventListener('click', () => {
-    const had = document.activeElement === $('按钮1');
+    const focused = document.activeElement === $('按钮1');
     showMarkers(false);
-    if (had) $('按钮4').focus();
+    if (focused) $('按钮4').focus();  // not lost with the button that had it
   });
   $('chat').addEventListener('change', chat);
 

@@ -669,13 +669,24 @@ def main():
 
         check_small_commands(page, command)
 
-        # The staircase of a megabyte would pass 2 GiB: refused with a word, the box unchanged.
         big = megabyte_text(random.Random(1))
         result = megabyte(page, command, big, "simd")
+        page.d.save_screenshot(os.path.join(shots, "desktop-megabyte.png"))
+        # Refusals beyond the window's say why and leave the box as it was: the staircase of a
+        # megabyte would pass 2 GiB; a text with more different characters outside GBK than
+        # the cells have codes for (the command refuses it too).
         page.press("斜字")
         check(page.value("编辑框2") == result, "the 1 MB staircase changed the output box")
         check("2 GB" in page.el("status").text, f"the refusal says {page.el('status').text!r}")
-        page.d.save_screenshot(os.path.join(shots, "desktop-megabyte.png"))
+        rare = "".join(chr(0x20000 + i) for i in range(10000))  # CJK extension B, none in GBK
+        page.paste(rare)
+        page.press("转换")
+        check(page.value("编辑框2") == result, "too many characters outside GBK wrote a result")
+        check("GBK" in page.el("status").text, f"the refusal says {page.el('status').text!r}")
+        refused = subprocess.run([quillora, "classical"], input=rare.encode("utf-8"),
+                                 capture_output=True, check=False)
+        check(refused.returncode == 1 and b"outside GBK" in refused.stderr,
+              f"the command takes {len(rare)} characters outside GBK: {refused.stderr!r}")
 
         # The portable build gives the same results.
         page.open("?portable")
