@@ -17,9 +17,10 @@ namespace {
 
 // Characters that meet the rules of clusters and the tables of the engine.
 constexpr const char* kSamples[] = {
-    "中", "国",   "后", "“",    "》",     "—",      "～", "　",     "，",     "a",      "(",
-    " ",  "\t",   "\r", "\r\n", "\n",     "é",      "e",  "\u0301", "\u200D", "\uFE0F", "❤",
-    "👍",  "🏽", "🇨",  "한",   "\u1100", "\u0600", "𠮷", "€",      "\u302A", "ｶ",      "\uFF9E",
+    "中",     "国", "后",     "“",      "》",   "—",  "～",     "　",     "，",     "a",
+    "(",      " ",  "\t",     "\r",     "\r\n", "\n", "é",      "e",      "\u0301", "\u200D",
+    "\uFE0F", "❤",  "👍",      "🏽",   "🇨",    "한", "\u1100", "\u0600", "𠮷",     "€",
+    "\u302A", "ｶ",  "\uFF9E", "\u2028", "™",    "🇳",  "\uFEFF",
 };
 
 // The input's valid characters as they are, every invalid byte a sample instead.

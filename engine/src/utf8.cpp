@@ -209,6 +209,35 @@ inline bool StartsCluster(const unsigned char* s, std::size_t i, std::size_t n) 
   return false;
 }
 
+// The length of the common emoji clusters that start at s[i] and end where StartsCluster says so:
+// a flag (two Regional Indicators), an emoji with a skin tone, a character with the emoji
+// variation selector. 0 for anything else.
+inline std::size_t EmojiLength(const unsigned char* s, std::size_t i, std::size_t n) {
+  const auto at = [&](std::size_t k, unsigned char a, unsigned char b, unsigned char c) {
+    return n - i >= k + 3 && s[i + k] == a && s[i + k + 1] == b && s[i + k + 2] == c;
+  };
+  const unsigned char b = s[i];
+  const bool indicator = b == 0xF0 && at(1, 0x9F, 0x87, s[i + 3]) && s[i + 3] >= 0xA6;
+  if (indicator) {
+    return n - i >= 8 && at(4, 0xF0, 0x9F, 0x87) && s[i + 7] >= 0xA6 && StartsCluster(s, i + 8, n)
+               ? 8
+               : 0;
+  }
+  // Characters that no rule joins to what follows but for the ones these clusters end on: none
+  // is a control (U+2000..U+207F, U+FEFF and U+FFF0.. are left out) or a Prepend.
+  const bool three = ((b >= 0xE2 && b <= 0xE9) || b == 0xEF) && n - i >= 3 &&
+                     !(b == 0xE2 && s[i + 1] <= 0x81) &&
+                     !(b == 0xEF && (s[i + 1] == 0xBB || s[i + 1] == 0xBF));
+  const std::size_t base = three ? 3 : b == 0xF0 && n - i >= 4 && s[i + 1] == 0x9F ? 4 : 0;
+  if (base == 0) return 0;
+  if (base == 4 && n - i >= 8 && at(4, 0xF0, 0x9F, 0x8F) && s[i + 7] >= 0xBB &&
+      StartsCluster(s, i + 8, n)) {
+    return 8;  // a skin tone, U+1F3FB..U+1F3FF
+  }
+  if (at(base, 0xEF, 0xB8, 0x8F) && StartsCluster(s, i + base + 3, n)) return base + 3;  // VS16
+  return 0;
+}
+
 }  // namespace
 
 template <class Sink>
@@ -250,6 +279,7 @@ bool Utf8Cells::Walk(std::string_view utf8, Mode mode, Sink& out) {
       }
       length = 3;
     }
+    if (length == 0) length = EmojiLength(s, i, n);
     if (length == 0) length = GraphemeLength(utf8, i);
     const std::string_view cluster = utf8.substr(i, length);
     i += length;
