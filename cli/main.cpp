@@ -15,11 +15,11 @@
 #include "quillora/slanted.h"
 #include "quillora/traditional.h"
 #include "quillora/utf8.h"
+#include "quillora/version.h"
 
 namespace quillora::cli {
 namespace {
 
-constexpr std::string_view kVersion = "1.0.1.0";
 constexpr std::string_view kDefaultPerColumn = "5";
 constexpr std::string_view kDefaultMarker = "\xE2\x86\x91";  // ↑, UTF-8
 constexpr std::string_view kBom = "\xEF\xBB\xBF";

@@ -1,11 +1,13 @@
-# Regenerates the conversion pairs into OUT and compares them with the committed file.
-execute_process(COMMAND ${PYTHON} ${SOURCE}/tools/gen_traditional.py --out ${OUT}
+# Reruns a generator of committed data into OUT and compares the result with the committed file.
+#   cmake -DPYTHON=... -DSOURCE=<tree> -DGENERATOR=tools/gen_X.py -DCOMMITTED=engine/src/X.inc
+#         -DNEEDS="what the generator reads" -DOUT=<file> -P regenerate-table.cmake
+execute_process(COMMAND ${PYTHON} ${SOURCE}/${GENERATOR} --out ${OUT}
                 RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "tools/gen_traditional.py failed (are libopencc-data, opencc and unicode-data installed?)")
+  message(FATAL_ERROR "${GENERATOR} failed (it needs ${NEEDS})")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT} ${SOURCE}/engine/src/traditional_pairs.inc
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT} ${SOURCE}/${COMMITTED}
                 RESULT_VARIABLE differ)
 if(differ)
-  message(FATAL_ERROR "engine/src/traditional_pairs.inc is not what tools/gen_traditional.py makes: regenerate it")
+  message(FATAL_ERROR "${COMMITTED} is not what ${GENERATOR} makes: regenerate it")
 endif()

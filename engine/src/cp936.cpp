@@ -284,10 +284,31 @@ std::uint16_t Cp936Code(char32_t code_point) {
   return code_point < 0x10000 ? CodeTable()[code_point] : 0;
 }
 
+const std::uint16_t* Cp936Codes() { return CodeTable(); }
+
 char32_t Cp936CodePoint(std::uint16_t code) {
   const unsigned char lead = static_cast<unsigned char>(code >> 8);
   const unsigned char trail = static_cast<unsigned char>(code);
   return IsLead(lead) && IsTrail(trail) ? kCodePoints[PairIndex(lead, trail)] : 0;
+}
+
+std::size_t Utf8SequenceLength(std::string_view utf8, std::size_t at) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
+  const unsigned char b = s[at];
+  if (b < 0x80) return 1;
+  // Most of a Chinese text: three bytes led by E1..EC or EE..EF, which can be neither overlong
+  // nor a surrogate; emoji and the rest of the planes up to U+3FFFF: F0 90..BF, then two more.
+  if (b >= 0xE1 && b <= 0xEF && b != 0xED && n - at >= 3 && (s[at + 1] & 0xC0) == 0x80 &&
+      (s[at + 2] & 0xC0) == 0x80) {
+    return 3;
+  }
+  if (b == 0xF0 && n - at >= 4 && s[at + 1] >= 0x90 && s[at + 1] <= 0xBF &&
+      (s[at + 2] & 0xC0) == 0x80 && (s[at + 3] & 0xC0) == 0x80) {
+    return 4;
+  }
+  std::size_t len = 0;
+  return DecodeUtf8(s, n, at, len) == kInvalid ? 0 : len;
 }
 
 std::size_t FindInvalidUtf8(std::string_view utf8) {
@@ -298,12 +319,8 @@ std::size_t FindInvalidUtf8(std::string_view utf8) {
       i += 8;
       continue;
     }
-    if (s[i] < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len = 0;
-    if (DecodeUtf8(s, n, i, len) == kInvalid) return i;
+    const std::size_t len = Utf8SequenceLength(utf8, i);
+    if (len == 0) return i;
     i += len;
   }
   return std::string_view::npos;

@@ -1,6 +1,6 @@
 #include "quillora/utf8.h"
 
-#include <bit>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -79,6 +79,26 @@ char* PutUtf8(char* out, char32_t cp) {
   return out;
 }
 
+// The UTF-8 of every two-byte CP936 code, by code: its bytes in text order from the lowest, and
+// its length in the high byte; 0 for a pair that is no character.
+const std::uint32_t* Utf8Forms() {
+  static const std::unique_ptr<std::uint32_t[]> forms = [] {
+    auto t = std::make_unique<std::uint32_t[]>(0x10000);
+    for (unsigned code = 0x8000; code < 0x10000; ++code) {
+      const char32_t cp = Cp936CodePoint(static_cast<std::uint16_t>(code));
+      if (cp == 0) continue;
+      char bytes[4] = {};
+      const std::size_t length = Utf8Length(cp);
+      PutUtf8(bytes, cp);
+      std::uint32_t w = 0;
+      std::memcpy(&w, bytes, 3);  // every character of the table is in the BMP: 3 bytes at most
+      t[code] = static_cast<std::uint32_t>(length) << 24 | (w & 0xFFFFFF);
+    }
+    return t;
+  }();
+  return forms.get();
+}
+
 std::uint64_t Hash(std::string_view bytes) {
   std::uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
   for (unsigned char c : bytes) h = (h ^ c) * 0x100000001B3ull;
@@ -93,38 +113,71 @@ Utf8Cells::Utf8Cells() = default;
 
 std::uint16_t Utf8Cells::CodeOf(std::string_view cluster) {
   if (slots_.empty()) slots_.assign(4 * 4096, 0);  // more than twice the codes there are
+  std::uint64_t head = 0;
+  std::memcpy(&head, cluster.data(), std::min<std::size_t>(cluster.size(), 8));
+  const std::uint64_t hash =
+      cluster.size() <= 8 ? (head ^ cluster.size()) * 0x9E3779B97F4A7C15ull >> 40 : Hash(cluster);
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = Hash(cluster) & mask;; at = (at + 1) & mask) {
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const std::uint32_t slot = slots_[at];
     if (slot == 0) {
       if (entries_.size() == Capacity()) return 0;
       entries_.push_back({static_cast<std::uint32_t>(clusters_.size()),
-                          static_cast<std::uint32_t>(cluster.size())});
+                          static_cast<std::uint32_t>(cluster.size()), head});
       clusters_.append(cluster);
       slots_[at] = static_cast<std::uint32_t>(entries_.size());
       return Foreign().codes[entries_.size() - 1];
     }
     const Entry& e = entries_[slot - 1];
-    if (TextView(clusters_).substr(e.at, e.length) == cluster) return Foreign().codes[slot - 1];
+    if (e.head == head && e.length == cluster.size() &&
+        (cluster.size() <= 8 || TextView(clusters_).substr(e.at, e.length) == cluster)) {
+      return Foreign().codes[slot - 1];
+    }
   }
 }
 
 namespace {
 
-// The coded length of a text at most, found without cutting it into clusters: two bytes for
-// every character but a kept ASCII byte, and a line break two bytes however it is written. It is
+// What a text's first look finds: the offset of its first invalid UTF-8 sequence (npos for none),
+// and its coded length at most, found without cutting it into clusters: two bytes for every
+// character but a kept ASCII byte, a line break two bytes however it is written. The bound is
 // exact for a text without clusters of several characters.
-std::uint64_t CodedLengthBound(std::string_view utf8, Utf8Cells::Mode mode) {
+struct Scan {
+  std::size_t invalid_at = std::string_view::npos;
+  std::uint64_t bound = 0;
+};
+
+Scan ScanText(std::string_view utf8, Utf8Cells::Mode mode) {
   const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t n = utf8.size();
   const std::uint64_t ascii = mode == Utf8Cells::Mode::kCells ? 2 : 1;
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  std::uint64_t length = 0;
-  const auto byte = [&](std::size_t i) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  Scan scan;
+  std::uint64_t& length = scan.bound;
+  for (std::size_t i = 0; i < n;) {
+    if (n - i >= 8) {
+      std::uint64_t v;
+      std::memcpy(&v, s + i, 8);
+      // Eight bytes of printable ASCII: no byte above 0x7E or below 0x20.
+      const std::uint64_t odd = v | (v + 0x01 * kOnes) | ((v - 0x20 * kOnes) & ~v);
+      if ((odd & detail::kHighBits) == 0) {
+        length += 8 * ascii;
+        i += 8;
+        continue;
+      }
+    }
     const unsigned char b = s[i];
     if (b >= 0x80) {
-      length += (b & 0xC0) == 0x80 ? 0 : 2;
-    } else if (b == '\n') {
+      const std::size_t len = Utf8SequenceLength(utf8, i);
+      if (len == 0) {
+        scan.invalid_at = i;
+        return scan;
+      }
+      length += 2;
+      i += len;
+      continue;
+    }
+    if (b == '\n') {
       length += i > 0 && s[i - 1] == '\r' ? 0 : 2;
     } else if (b == '\r') {
       length += 2;  // alone, a cell; with an LF after it, a line break
@@ -133,53 +186,118 @@ std::uint64_t CodedLengthBound(std::string_view utf8, Utf8Cells::Mode mode) {
     } else {
       length += ascii;
     }
-  };
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t v;
-    std::memcpy(&v, s + i, 8);
-    // Bytes below 0x20 or equal to 0x7F need a look of their own.
-    const std::uint64_t controls = ((v - 0x20 * kOnes) | ((v ^ 0x7F * kOnes) - kOnes)) & ~v;
-    if ((controls & kHigh) != 0) {
-      for (std::size_t k = 0; k < 8; ++k) byte(i + k);
-      continue;
-    }
-    const std::uint64_t high = v & kHigh;
-    const std::uint64_t continuation = high & ~(v << 1);  // 10xxxxxx
-    const auto count = [](std::uint64_t m) { return static_cast<std::uint64_t>(std::popcount(m)); };
-    length += 2 * (count(high) - count(continuation)) + ascii * (8 - count(high));
+    ++i;
   }
-  for (; i < n; ++i) byte(i);
-  return length;
+  return scan;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the character at s[i] of valid UTF-8 starts a cluster whatever comes before it, but for
+// a CR, a Prepend or a Regional Indicator before it: ASCII, and the common characters that no rule
+// attaches to the one before (CJK ideographs, CJK punctuation but its tone marks, general
+// punctuation but ZWNJ and ZWJ, full-width forms). The end of the text too.
+inline bool StartsCluster(const unsigned char* s, std::size_t i, std::size_t n) {
+  if (i >= n || s[i] < 0x80) return true;
+  const unsigned char b = s[i];
+  if (b >= 0xE4 && b <= 0xE9) return true;                                         // U+4000..U+9FFF
+  if (b == 0xE3) return s[i + 1] == 0x80 && (s[i + 2] < 0xAA || s[i + 2] > 0xAF);  // U+3000..
+  if (b == 0xE2) return s[i + 1] == 0x80 && s[i + 2] != 0x8C && s[i + 2] != 0x8D;  // U+2000..
+  if (b == 0xEF) return s[i + 1] == 0xBC || s[i + 1] == 0xBD;                      // U+FF00..
+  return false;
+}
+
+// The length of the common emoji clusters that start at s[i] and end where StartsCluster says so:
+// a flag (two Regional Indicators), an emoji with a skin tone, a character with the emoji
+// variation selector. 0 for anything else.
+inline std::size_t EmojiLength(const unsigned char* s, std::size_t i, std::size_t n) {
+  const auto at = [&](std::size_t k, unsigned char a, unsigned char b, unsigned char c) {
+    return n - i >= k + 3 && s[i + k] == a && s[i + k + 1] == b && s[i + k + 2] == c;
+  };
+  const unsigned char b = s[i];
+  const bool indicator = b == 0xF0 && at(1, 0x9F, 0x87, s[i + 3]) && s[i + 3] >= 0xA6;
+  if (indicator) {
+    return n - i >= 8 && at(4, 0xF0, 0x9F, 0x87) && s[i + 7] >= 0xA6 && StartsCluster(s, i + 8, n)
+               ? 8
+               : 0;
+  }
+  // Characters that no rule joins to what follows but for the ones these clusters end on: none
+  // is a control (U+2000..U+207F, U+FEFF and U+FFF0.. are left out) or a Prepend.
+  const bool three = ((b >= 0xE2 && b <= 0xE9) || b == 0xEF) && n - i >= 3 &&
+                     !(b == 0xE2 && s[i + 1] <= 0x81) &&
+                     !(b == 0xEF && (s[i + 1] == 0xBB || s[i + 1] == 0xBF));
+  const std::size_t base = three ? 3 : b == 0xF0 && n - i >= 4 && s[i + 1] == 0x9F ? 4 : 0;
+  if (base == 0) return 0;
+  if (base == 4 && n - i >= 8 && at(4, 0xF0, 0x9F, 0x8F) && s[i + 7] >= 0xBB &&
+      StartsCluster(s, i + 8, n)) {
+    return 8;  // a skin tone, U+1F3FB..U+1F3FF
+  }
+  if (at(base, 0xEF, 0xB8, 0x8F) && StartsCluster(s, i + base + 3, n)) return base + 3;  // VS16
+  return 0;
 }
 
 }  // namespace
 
 template <class Sink>
 bool Utf8Cells::Walk(std::string_view utf8, Mode mode, Sink& out) {
-  GraphemeSplitter split(utf8);
-  for (std::string_view cluster; split.Next(cluster);) {
-    const auto first = static_cast<unsigned char>(cluster[0]);
-    if (cluster == "\n" || cluster == "\r\n") {
-      out.Bytes('\r', '\n');
-      continue;
-    }
-    if (cluster.size() == 1 &&
-        (mode == Mode::kWhole || (mode == Mode::kText && first >= 0x20 && first < 0x7F))) {
-      out.Byte(first);
-      continue;
-    }
-    std::uint16_t code = 0;
-    if (first >= 0x80) {
-      std::size_t length;
-      const char32_t cp = DecodeAt(cluster, length);
-      if (length == cluster.size()) code = Cp936Code(cp);
-    }
-    if (code == 0 && !out.counting()) {
-      code = CodeOf(cluster);
-      if (code == 0) return false;
-    }
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
+  const auto put = [&out](std::uint16_t code) {
     out.Bytes(static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code));
+  };
+  // A character outside CP936, or ASCII that is a cell: its code; false when none is left.
+  const auto foreign = [&](std::string_view cluster) {
+    const std::uint16_t code = out.counting() ? 1 : CodeOf(cluster);
+    if (code == 0) return false;
+    put(code);
+    return true;
+  };
+  const std::uint16_t* codes = Cp936Codes();
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char b = s[i];
+    // Most of a text: a character standing alone, with no rule of clusters to weigh.
+    if (b == '\n' || (b == '\r' && i + 1 < n && s[i + 1] == '\n')) {
+      out.Bytes('\r', '\n');
+      i += b == '\n' ? 1 : 2;
+      continue;
+    }
+    std::size_t length = 0;
+    if (b < 0x80 && b != '\r') {
+      if (StartsCluster(s, i + 1, n)) length = 1;
+    } else if (b >= 0xC2 && b <= 0xDF && (b < 0xD8 || b > 0xDC)) {
+      if (StartsCluster(s, i + 2, n)) length = 2;  // no Prepend outside U+0600..U+070F here
+    } else if (b >= 0xF0 && s[i + 1] != 0x91 && !(s[i + 1] == 0x9F && s[i + 2] == 0x87)) {
+      if (StartsCluster(s, i + 4, n)) length = 4;  // no Prepend or Regional Indicator here
+    } else if (((b >= 0xE2 && b <= 0xE9) || b == 0xEF) && StartsCluster(s, i + 3, n)) {
+      const char32_t cp = (b & 0x0Fu) << 12 | (s[i + 1] & 0x3Fu) << 6 | (s[i + 2] & 0x3Fu);
+      if (const std::uint16_t code = codes[cp]) {
+        put(code);
+        i += 3;
+        continue;
+      }
+      length = 3;
+    }
+    if (length == 0) length = EmojiLength(s, i, n);
+    if (length == 0) length = GraphemeLength(utf8, i);
+    const std::string_view cluster = utf8.substr(i, length);
+    i += length;
+    if (length == 1 && (mode == Mode::kWhole || (mode == Mode::kText && b >= 0x20 && b < 0x7F))) {
+      out.Byte(b);
+      continue;
+    }
+    if (b >= 0x80) {
+      std::size_t one;
+      const char32_t cp = DecodeAt(cluster, one);
+      if (one == length) {
+        if (const std::uint16_t code = Cp936Code(cp)) {
+          put(code);
+          continue;
+        }
+      }
+    }
+    if (!foreign(cluster)) return false;
   }
   return true;
 }
@@ -208,12 +326,11 @@ struct CodedWriter {
 
 Utf8Cells::Coded Utf8Cells::Encode(std::string_view utf8, Mode mode, Text& codes) {
   Text().swap(codes);
-  if (const std::size_t bad = FindInvalidUtf8(utf8); bad != std::string_view::npos) {
-    return {Status::kInvalidUtf8, bad};
-  }
+  const Scan scan = ScanText(utf8, mode);
+  if (scan.invalid_at != std::string_view::npos) return {Status::kInvalidUtf8, scan.invalid_at};
   // Room for the coded text, measured before anything is allocated: at most the bound, which is
   // as a rule exact; past the length limit, the exact length decides.
-  std::uint64_t room = CodedLengthBound(utf8, mode);
+  std::uint64_t room = scan.bound;
   if (room > static_cast<std::uint64_t>(kMaxTextLength)) {
     CodedCounter counter;
     Walk(utf8, mode, counter);
@@ -236,15 +353,30 @@ std::string Utf8Cells::Decode(TextView codes, std::string_view line_end) const {
   const auto* s = reinterpret_cast<const unsigned char*>(codes.data());
   const std::size_t n = codes.size();
   const std::uint16_t* numbers = Foreign().numbers.get();
-  // What one character of the codes at s[i] becomes: its UTF-8, a cluster, or a line end.
-  const auto visit = [&](auto&& bytes, auto&& code_point) {
-    for (std::size_t i = 0; i < n;) {
-      if (s[i] < 0x80) {
-        if (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') {
+  const std::uint32_t* forms = Utf8Forms();
+  // Walks the codes: runs of ASCII without CR go to ascii(from, to), line breaks to
+  // bytes(line_end), two-byte codes to form(packed UTF-8), cluster(eight bytes, length) or, for
+  // a longer cluster, bytes(cluster).
+  const auto visit = [&](auto&& ascii, auto&& bytes, auto&& form, auto&& cluster) {
+    std::size_t i = 0;
+    while (i < n) {
+      const std::size_t from = i;
+      while (i + 8 <= n) {  // eight bytes of ASCII, none a CR, at once
+        std::uint64_t v;
+        std::memcpy(&v, s + i, 8);
+        const std::uint64_t cr = (v ^ 0x0D0D0D0D0D0D0D0Dull) - 0x0101010101010101ull;
+        if (((v | (cr & ~(v ^ 0x0D0D0D0D0D0D0D0Dull))) & detail::kHighBits) != 0) break;
+        i += 8;
+      }
+      while (i < n && s[i] < 0x80 && s[i] != '\r') ++i;
+      if (i > from) ascii(from, i);
+      if (i >= n) break;
+      if (s[i] == '\r') {
+        if (i + 1 < n && s[i + 1] == '\n') {
           bytes(line_end);
           i += 2;
         } else {
-          code_point(s[i]);
+          ascii(i, i + 1);
           ++i;
         }
         continue;
@@ -255,28 +387,46 @@ std::string Utf8Cells::Decode(TextView codes, std::string_view line_end) const {
       }
       const auto code = static_cast<std::uint16_t>(s[i] << 8 | s[i + 1]);
       i += 2;
-      if (const std::uint16_t number = numbers[code]; number != 0 && number <= entries_.size()) {
+      if (const std::uint32_t f = forms[code]) {
+        form(f);
+      } else if (const std::uint16_t number = numbers[code];
+                 number != 0 && number <= entries_.size()) {
         const Entry& e = entries_[number - 1];
-        bytes(TextView(clusters_).substr(e.at, e.length));
-      } else if (const char32_t cp = Cp936CodePoint(code)) {
-        code_point(cp);
+        if (e.length <= 8) {
+          cluster(e.head, e.length);
+        } else {
+          bytes(TextView(clusters_).substr(e.at, e.length));
+        }
       } else {
         bytes(kReplacement);  // cannot happen: the engine makes characters of characters
       }
     }
   };
   std::size_t size = 0;
-  visit([&size](std::string_view b) { size += b.size(); },
-        [&size](char32_t cp) { size += Utf8Length(cp); });
-  std::string out;
-  out.resize(size);
+  visit([&size](std::size_t from, std::size_t to) { size += to - from; },
+        [&size](std::string_view b) { size += b.size(); },
+        [&size](std::uint32_t f) { size += f >> 24; },
+        [&size](std::uint64_t, std::size_t length) { size += length; });
+  std::string out = detail::UninitializedText(size + 8);  // room for the eight-byte stores
   char* o = out.data();
   visit(
+      [&o, s](std::size_t from, std::size_t to) {
+        std::memcpy(o, s + from, to - from);
+        o += to - from;
+      },
       [&o](std::string_view b) {
         std::memcpy(o, b.data(), b.size());
         o += b.size();
       },
-      [&o](char32_t cp) { o = PutUtf8(o, cp); });
+      [&o](std::uint32_t f) {
+        std::memcpy(o, &f, 4);
+        o += f >> 24;
+      },
+      [&o](std::uint64_t head, std::size_t length) {
+        std::memcpy(o, &head, 8);
+        o += length;
+      });
+  out.resize(size);
   return out;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/memory/memory-platform.h"
+#include "memory-platform.h"
 
 #include <algorithm>
 
@@ -27,7 +27,7 @@ Text MemoryPlatform::ReadClipboard() {
 }
 
 bool MemoryPlatform::WriteClipboard(TextView text) {
-  if (clipboard_busy) return false;
+  if (clipboard_busy || text.size() > clipboard_capacity) return false;
   clipboard = Text(text);
   return true;
 }

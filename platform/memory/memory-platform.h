@@ -3,14 +3,18 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <vector>
 
-#include "platform/platform.h"
+#include "ui/platform.h"
 
 namespace quillora::platform {
 
-class MemoryPlatform : public Platform {
+using ui::Control;
+
+class MemoryPlatform : public ui::Platform {
  public:
   struct ControlState {
     Text text;
@@ -38,6 +42,9 @@ class MemoryPlatform : public Platform {
   // The clipboard's text; nullopt when it holds no text (an image, or nothing).
   std::optional<Text> clipboard;
   bool clipboard_busy = false;
+  // The longest text the clipboard takes; a longer one is refused and the clipboard keeps what
+  // it had, as when the system cannot take the block.
+  std::size_t clipboard_capacity = std::numeric_limits<std::size_t>::max();
   std::vector<Text> opened;
   std::vector<Control> writes;  // every control written, in order
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <cstring>
 #include <cwchar>
 
@@ -44,6 +45,34 @@ class GlobalLockScope {
   void* data_;
 };
 
+// A movable block holding the text in UTF-16 with its terminating zero, converted straight into
+// the block; null when it would exceed kMaxClipboardBlock or memory runs out.
+HGLOBAL UnicodeBlock(TextView text) {
+  if (text.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
+  const int size = static_cast<int>(text.size());
+  const int units =
+      size == 0 ? 0 : MultiByteToWideChar(kCodePage936, 0, text.data(), size, nullptr, 0);
+  if (size > 0 && units <= 0) return nullptr;
+  const std::size_t bytes = (static_cast<std::size_t>(units) + 1) * sizeof(wchar_t);
+  if (bytes > kMaxClipboardBlock) return nullptr;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (!block) return nullptr;
+  bool written = false;
+  {
+    GlobalLockScope lock(block);
+    if (auto* wide = static_cast<wchar_t*>(lock.data())) {
+      if (units > 0) MultiByteToWideChar(kCodePage936, 0, text.data(), size, wide, units);
+      wide[units] = L'\0';
+      written = true;
+    }
+  }
+  if (!written) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  return block;
+}
+
 }  // namespace
 
 Text ReadClipboardText() {
@@ -62,21 +91,10 @@ Text ReadClipboardText() {
 }
 
 bool WriteClipboardText(TextView text) {
+  HGLOBAL block = UnicodeBlock(text);
+  if (!block) return false;
   OpenClipboardScope clipboard;
-  if (!clipboard.ok()) return false;
-  EmptyClipboard();
-  const std::wstring wide = ToWide(text);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (wide.size() + 1) * sizeof(wchar_t));
-  if (!block) return false;  // the clipboard is left empty
-  {
-    GlobalLockScope lock(block);
-    if (!lock.data()) {
-      GlobalFree(block);
-      return false;
-    }
-    std::memcpy(lock.data(), wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
-  }
-  if (!SetClipboardData(CF_UNICODETEXT, block)) {
+  if (!clipboard.ok() || !EmptyClipboard() || !SetClipboardData(CF_UNICODETEXT, block)) {
     GlobalFree(block);
     return false;
   }

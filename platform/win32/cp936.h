@@ -9,6 +9,8 @@
 
 namespace quillora::win32 {
 
+inline constexpr unsigned kCodePage936 = 936;
+
 std::wstring ToWide(TextView gbk);
 // Characters with no code page 936 form become the code page's default character.
 Text FromWide(std::wstring_view wide);

@@ -1,5 +1,6 @@
 #include "main-window.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "cp936.h"
 #include "link-label.h"
 #include "ui/commands.h"
+#include "ui/keyboard.h"
 
 namespace quillora::win32 {
 
@@ -15,11 +17,13 @@ namespace {
 
 using ui::ControlSpec;
 using ui::Kind;
+using ui::Scaled;
 
-constexpr wchar_t kWindowClass[] = L"QuilloraMainWindow";
 constexpr int kFirstControlId = 100;
+// The layout menu's items in the system menu: below 0xF000, the low four bits left to the system.
+constexpr UINT kFirstLayoutItemId = 0x0100;
+constexpr UINT kLayoutItemIdStep = 0x10;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-constexpr Control kRadios[] = {Control::单选框1, Control::单选框2, Control::单选框3};
 
 struct ClassAndStyle {
   const wchar_t* cls;
@@ -35,7 +39,7 @@ ClassAndStyle ClassFor(const ControlSpec& entry) {
               kEdit | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_HSCROLL | WS_VSCROLL,
               WS_EX_CLIENTEDGE};
     case Kind::kSingleLineEdit:
-      return {L"EDIT", kEdit | (entry.id == Control::编辑框4 ? WS_GROUP : 0), WS_EX_CLIENTEDGE};
+      return {L"EDIT", kEdit, WS_EX_CLIENTEDGE};
     case Kind::kLabel:
       return {L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, 0};
     case Kind::kButton:
@@ -43,11 +47,7 @@ ClassAndStyle ClassFor(const ControlSpec& entry) {
     case Kind::kCheckBox:
       return {L"BUTTON", BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER, 0};
     case Kind::kRadioButton:
-      // The three form one group: the first starts it and 编辑框4 after them ends it.
-      return {L"BUTTON",
-              static_cast<DWORD>(BS_AUTORADIOBUTTON | BS_LEFT | BS_VCENTER |
-                                 (entry.id == Control::单选框1 ? WS_GROUP : 0)),
-              0};
+      return {L"BUTTON", BS_AUTORADIOBUTTON | BS_LEFT | BS_VCENTER, 0};
     case Kind::kGroupBox:
       return {L"BUTTON", BS_GROUPBOX, 0};
     case Kind::kLinkLabel:
@@ -57,6 +57,41 @@ ClassAndStyle ClassFor(const ControlSpec& entry) {
 }
 
 bool IsUsableTabStop(HWND hwnd) { return hwnd && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); }
+
+ui::Key KeyOf(const MSG& msg) {
+  if (msg.message == WM_CHAR) {
+    switch (msg.wParam) {
+      case L'\t':
+        return ui::Key::kTab;
+      case L'\r':
+        return ui::Key::kEnter;
+      case 0x1B:
+        return ui::Key::kEscape;
+      default:
+        return ui::Key::kOther;
+    }
+  }
+  switch (msg.wParam) {
+    case VK_TAB:
+      return ui::Key::kTab;
+    case VK_LEFT:
+      return ui::Key::kLeft;
+    case VK_UP:
+      return ui::Key::kUp;
+    case VK_RIGHT:
+      return ui::Key::kRight;
+    case VK_DOWN:
+      return ui::Key::kDown;
+    case VK_RETURN:
+      return ui::Key::kEnter;
+    case VK_ESCAPE:
+      return ui::Key::kEscape;
+    case VK_F1:
+      return ui::Key::kF1;
+    default:
+      return ui::Key::kOther;
+  }
+}
 
 }  // namespace
 
@@ -87,12 +122,7 @@ void Win32Platform::SetEnabled(Control c, bool enabled) {
   EnableWindow(window_.control(c), enabled);
 }
 
-void Win32Platform::SetWindowWidth(int width) {
-  RECT rc;
-  GetWindowRect(window_.handle(), &rc);
-  SetWindowPos(window_.handle(), nullptr, 0, 0, std::clamp(width, 0, ui::kMaxWindowWidth),
-               rc.bottom - rc.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void Win32Platform::SetWindowWidth(int width) { window_.SetWidth(width); }
 
 Text Win32Platform::ReadClipboard() { return ReadClipboardText(); }
 
@@ -119,6 +149,9 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::Create(HINSTANCE instance) {
   instance_ = instance;
+  // The controls of common controls 6, which the manifest asks for.
+  const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&classes);
   icon_ =
       static_cast<HICON>(LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON,
                                     GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
@@ -137,10 +170,11 @@ bool MainWindow::Create(HINSTANCE instance) {
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
   if (!RegisterLinkLabel(instance)) return false;
 
-  const int left = ui::CentredLeft(GetSystemMetrics(SM_CXSCREEN));
-  const int top = ui::CentredTop(GetSystemMetrics(SM_CYSCREEN));
-  CreateWindowExW(0, kWindowClass, ToWide(ui::kWindowTitle).c_str(), kWindowStyle, left, top,
-                  ui::kWindowWidth, ui::kWindowHeight, nullptr, nullptr, instance, this);
+  // Made at 96 DPI; OnCreate scales it to the DPI of the screen it is on and centres it there.
+  CreateWindowExW(0, kWindowClass, ToWide(ui::kWindowTitle).c_str(), kWindowStyle,
+                  ui::CentredLeft(GetSystemMetrics(SM_CXSCREEN)),
+                  ui::CentredTop(GetSystemMetrics(SM_CYSCREEN)), ui::kWindowWidth,
+                  ui::kWindowHeight, nullptr, nullptr, instance, this);
   return hwnd_ != nullptr;
 }
 
@@ -171,14 +205,16 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
   }
   auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-  return self->Handle(msg, wp, lp);
+  return self->Handle(hwnd, msg, wp, lp);
 }
 
-LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT MainWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
       return OnCreate() ? 0 : -1;
     case WM_COMMAND:
+      // An item of a submenu of the system menu may come as a menu command (Wine sends it so).
+      if (lp == 0 && HIWORD(wp) == 0 && OnLayoutMenuItem(LOWORD(wp))) return 0;
       OnCommand(LOWORD(wp), HIWORD(wp));
       return 0;
     case kLinkPressed: {
@@ -192,25 +228,72 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
       OnActivate(true);
       return 0;
+    case WM_SYSCOMMAND:
+      if (OnLayoutMenuItem(static_cast<UINT>(wp & 0xFFF0))) return 0;
+      return DefWindowProcW(hwnd, msg, wp, lp);
+    case WM_DPICHANGED:
+      OnDpiChanged(LOWORD(wp), *reinterpret_cast<const RECT*>(lp));
+      return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
       return OnControlColour(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
     case WM_HELP:
       return TRUE;  // F1 opens no help
     case WM_DESTROY:
-      hwnd_ = nullptr;
       PostQuitMessage(0);
       return 0;
+    case WM_NCDESTROY:
+      // The last message: from here on the window belongs to nobody.
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      hwnd_ = nullptr;
+      controls_.fill(nullptr);
+      return DefWindowProcW(hwnd, msg, wp, lp);
     default:
-      return DefWindowProcW(hwnd_, msg, wp, lp);
+      return DefWindowProcW(hwnd, msg, wp, lp);
   }
 }
 
 bool MainWindow::OnCreate() {
-  font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  dpi_ = WindowDpi(hwnd_);
+  font_ = std::make_unique<GuiFont>(dpi_);
   for (const ControlSpec& entry : ui::kControls) {
     if (!CreateControl(entry)) return false;
   }
+  AddLayoutMenu();
+  if (dpi_ != ui::kBaseDpi) {
+    SetWindowPos(hwnd_, nullptr, ui::CentredLeft(GetSystemMetrics(SM_CXSCREEN), dpi_),
+                 ui::CentredTop(GetSystemMetrics(SM_CYSCREEN), dpi_),
+                 Scaled(ui::kWindowWidth, dpi_), Scaled(ui::kWindowHeight, dpi_),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return true;
+}
+
+void MainWindow::AddLayoutMenu() {
+  HMENU system_menu = GetSystemMenu(hwnd_, FALSE);
+  layout_menu_ = CreatePopupMenu();
+  if (!system_menu || !layout_menu_) return;
+  for (std::size_t i = 0; i < ui::kLayoutMenu.size(); ++i) {
+    const ui::LayoutMenuItem& item = ui::kLayoutMenu[i];
+    AppendMenuW(layout_menu_,
+                MF_STRING | (layout_.IsChecked(item.option) ? MF_CHECKED : MF_UNCHECKED),
+                kFirstLayoutItemId + kLayoutItemIdStep * i, ToWide(item.caption).c_str());
+  }
+  AppendMenuW(system_menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(system_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(layout_menu_),
+              ToWide(ui::kLayoutMenuCaption).c_str());
+}
+
+bool MainWindow::OnLayoutMenuItem(UINT id) {
+  if (id < kFirstLayoutItemId) return false;
+  const UINT index = (id - kFirstLayoutItemId) / kLayoutItemIdStep;
+  if (index >= ui::kLayoutMenu.size() || (id - kFirstLayoutItemId) % kLayoutItemIdStep) {
+    return false;
+  }
+  const ui::LayoutOption option = ui::kLayoutMenu[index].option;
+  layout_.Toggle(option);
+  CheckMenuItem(layout_menu_, id,
+                MF_BYCOMMAND | (layout_.IsChecked(option) ? MF_CHECKED : MF_UNCHECKED));
   return true;
 }
 
@@ -218,35 +301,65 @@ bool MainWindow::CreateControl(const ControlSpec& entry) {
   const ClassAndStyle cs = ClassFor(entry);
   HWND parent = entry.in_panel ? control(Control::分组框1) : hwnd_;
   const DWORD tab_stop = entry.tab != 0 ? WS_TABSTOP : 0;
+  const DWORD group = ui::StartsGroup(entry.id) ? WS_GROUP : 0;
   const int id = kFirstControlId + static_cast<int>(entry.id);
   HWND h = CreateWindowExW(cs.ex_style, cs.cls, ToWide(entry.caption).c_str(),
-                           WS_CHILD | WS_VISIBLE | tab_stop | cs.style, entry.left, entry.top,
-                           entry.width, entry.height, parent,
+                           WS_CHILD | WS_VISIBLE | tab_stop | group | cs.style,
+                           Scaled(entry.left, dpi_), Scaled(entry.top, dpi_),
+                           Scaled(entry.width, dpi_), Scaled(entry.height, dpi_), parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
   if (!h) return false;
   controls_[static_cast<int>(entry.id)] = h;
-  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_->handle()), FALSE);
   if (entry.kind == Kind::kMultiLineEdit || entry.kind == Kind::kSingleLineEdit) {
     SendMessageW(h, EM_SETLIMITTEXT, 0, 0);  // 0: the system's maximum
   }
   if (entry.checked) SendMessageW(h, BM_SETCHECK, BST_CHECKED, 0);
   if (entry.kind == Kind::kGroupBox) {
     // The panel's children report to the group box; it passes their messages on to the window.
-    panel_proc_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PanelProc)));
+    SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PanelProc));
   }
   return true;
 }
 
+void MainWindow::PlaceControls() {
+  for (const ControlSpec& entry : ui::kControls) {
+    HWND h = control(entry.id);
+    SetWindowPos(h, nullptr, Scaled(entry.left, dpi_), Scaled(entry.top, dpi_),
+                 Scaled(entry.width, dpi_), Scaled(entry.height, dpi_),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_->handle()), TRUE);
+  }
+}
+
+void MainWindow::OnDpiChanged(int dpi, const RECT& suggested) {
+  if (dpi <= 0 || dpi == dpi_) return;
+  dpi_ = dpi;
+  auto old_font = std::move(font_);  // in use until every control has the new one
+  font_ = std::make_unique<GuiFont>(dpi_);
+  PlaceControls();
+  old_font.reset();
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top,
+               std::min(Scaled(width_, dpi_), ui::kMaxWindowWidth), Scaled(ui::kWindowHeight, dpi_),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void MainWindow::SetWidth(int width) {
+  width_ = std::clamp(width, 0, ui::kMaxWindowWidth);
+  RECT rc;
+  GetWindowRect(hwnd_, &rc);
+  SetWindowPos(hwnd_, nullptr, 0, 0, std::min(Scaled(width_, dpi_), ui::kMaxWindowWidth),
+               rc.bottom - rc.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK MainWindow::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  HWND window = GetParent(hwnd);
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   switch (msg) {
     case WM_COMMAND:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:
-      return SendMessageW(window, msg, wp, lp);
+      return SendMessageW(GetParent(hwnd), msg, wp, lp);
     case WM_ERASEBKGND: {
       // A group box draws only its frame; the window's background must show inside it.
       RECT rc;
@@ -255,7 +368,9 @@ LRESULT CALLBACK MainWindow::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
       return 1;
     }
     default:
-      return CallWindowProcW(self->panel_proc_, hwnd, msg, wp, lp);
+      // Everything else as the group box's own class handles it.
+      return CallWindowProcW(reinterpret_cast<WNDPROC>(GetClassLongPtrW(hwnd, GCLP_WNDPROC)), hwnd,
+                             msg, wp, lp);
   }
 }
 
@@ -274,7 +389,7 @@ void MainWindow::OnCommand(int id, int code) {
   if (code == EN_SETFOCUS) Fire(c, ui::Event::kGotFocus);
 }
 
-void MainWindow::Fire(Control c, ui::Event event) { ui::OnEvent(c, event, platform_); }
+void MainWindow::Fire(Control c, ui::Event event) { ui::OnEvent(c, event, platform_, layout_); }
 
 void MainWindow::OnActivate(bool active) {
   if (!active) {
@@ -295,33 +410,17 @@ LRESULT MainWindow::OnControlColour(HDC dc, HWND) {
   return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
 }
 
-void MainWindow::FocusFirstTabStop() { FocusNextTabStop(nullptr, false); }
+void MainWindow::FocusFirstTabStop() { FocusNextTabStop(std::nullopt, false); }
 
-void MainWindow::FocusNextTabStop(HWND from, bool backwards) {
-  std::array<HWND, ui::kControlCount> stops{};
-  int count = 0, at = -1;
-  for (const ControlSpec& entry : ui::kControls) {
-    if (entry.tab == 0) continue;
-    if (control(entry.id) == from) at = count;
-    stops[count++] = control(entry.id);
-  }
-  if (at < 0) at = backwards ? 0 : count - 1;  // so that the first step lands on an end
-  for (int step = 1; step <= count; ++step) {
-    const int i = ((at + (backwards ? -step : step)) % count + count) % count;
-    if (IsUsableTabStop(stops[i])) {
-      SetFocus(stops[i]);
-      return;
-    }
-  }
+void MainWindow::FocusNextTabStop(std::optional<Control> from, bool backwards) {
+  const auto to =
+      ui::NextTabStop(from, backwards, [this](Control c) { return IsUsableTabStop(control(c)); });
+  if (to) SetFocus(control(*to));
 }
 
 void MainWindow::MoveAmongRadios(Control from, bool backwards) {
-  int at = 0;
-  for (int i = 0; i < 3; ++i) {
-    if (kRadios[i] == from) at = i;
-  }
-  const Control to = kRadios[(at + (backwards ? 2 : 1)) % 3];
-  for (Control r : kRadios) platform_.SetChecked(r, r == to);
+  const Control to = ui::NextRadio(from, backwards);
+  for (Control r : ui::kRadioGroup) platform_.SetChecked(r, r == to);
   SetFocus(control(to));
   Fire(to, ui::Event::kClicked);
 }
@@ -330,31 +429,24 @@ bool MainWindow::PreTranslate(const MSG& msg) {
   if (!hwnd_ || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
   if (msg.message != WM_KEYDOWN && msg.message != WM_CHAR) return false;
   const std::optional<Control> focus = FindControl(GetFocus());
-  const Kind kind = focus ? ui::Entry(*focus).kind : Kind::kLabel;
-  const bool multi_line = kind == Kind::kMultiLineEdit;
-  if (msg.message == WM_CHAR) {
-    // Characters the keys below stand for, should one arrive without its key.
-    return msg.wParam == L'\t' || msg.wParam == 0x1B || (msg.wParam == L'\r' && !multi_line);
-  }
-  switch (msg.wParam) {
-    case VK_TAB:
-      FocusNextTabStop(GetFocus(), GetKeyState(VK_SHIFT) < 0);
-      return true;
-    case VK_LEFT:
-    case VK_UP:
-    case VK_RIGHT:
-    case VK_DOWN:
-      if (kind != Kind::kRadioButton) return false;
-      MoveAmongRadios(*focus, msg.wParam == VK_LEFT || msg.wParam == VK_UP);
-      return true;
-    case VK_RETURN:
-      return !multi_line;  // Enter inserts a line break in the multi-line boxes only
-    case VK_ESCAPE:
-    case VK_F1:
-      return true;
-    default:
+  const ui::KeyAction action = ui::ActionForKey(KeyOf(msg), GetKeyState(VK_SHIFT) < 0, focus);
+  // A character that a handled key stands for is dropped, should one arrive without its key.
+  if (msg.message == WM_CHAR) return action != ui::KeyAction::kPass;
+  switch (action) {
+    case ui::KeyAction::kPass:
       return false;
+    case ui::KeyAction::kIgnore:
+      return true;
+    case ui::KeyAction::kNextTabStop:
+    case ui::KeyAction::kPreviousTabStop:
+      FocusNextTabStop(focus, action == ui::KeyAction::kPreviousTabStop);
+      return true;
+    case ui::KeyAction::kNextRadio:
+    case ui::KeyAction::kPreviousRadio:
+      MoveAmongRadios(*focus, action == ui::KeyAction::kPreviousRadio);
+      return true;
   }
+  return false;
 }
 
 }  // namespace quillora::win32

@@ -257,16 +257,11 @@ TEST(ClassicalTest, LayoutOptionsMatchTheStepByStepDefinition) {
   test::ForEachKernel([](std::string_view kernel) {
     SCOPED_TRACE(kernel);
     std::mt19937 rng(11);
-    std::uniform_int_distribution<int> count(1, 6), flag(0, 1), choice(0, 3);
+    std::uniform_int_distribution<int> count(1, 6), choice(0, 3);
     const Text separators[] = {"", "|", "\xA3\xFC", "<\xA1\xA1>"};
     for (int i = 0; i < 4000; ++i) {
       const std::string input = test::RandomLayoutText(rng, i % 2 ? 40 : 300);
-      ClassicalOptions o{flag(rng) == 1, flag(rng) == 1, flag(rng) == 1};
-      o.full_width_blanks = flag(rng) == 1;
-      o.vertical_punctuation = flag(rng) == 1;
-      o.line_columns = flag(rng) == 1;
-      o.height_from_lines = o.line_columns && flag(rng) == 1;
-      o.left_to_right = flag(rng) == 1;
+      ClassicalOptions o = test::RandomClassicalOptions(rng);
       o.separator = separators[choice(rng)];
       const Text per_column = std::to_string(count(rng));
       const MaybeText want = test::ReferenceClassical(input, per_column, o);

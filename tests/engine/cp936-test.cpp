@@ -203,10 +203,11 @@ TEST(Cp936Test, TimeIsLinearInTheInput) {
   };
   constexpr std::size_t kSmall = 1 << 20;
   for (std::string_view piece : {"\t\xD6", "\xD6\xD0\xFF", "\x80"}) {
-    const std::string small = repeat(piece, kSmall), large = repeat(piece, 8 * kSmall);
+    const std::string small = repeat(piece, kSmall), large = repeat(piece, 16 * kSmall);
     const double t1 = best_seconds([&] { Cp936ToUtf8(small, "\n"); });
-    const double t8 = best_seconds([&] { Cp936ToUtf8(large, "\n"); });
-    EXPECT_LT(t8, 32 * t1) << Hex(piece);  // quadratic would be 64 times
+    const double t16 = best_seconds([&] { Cp936ToUtf8(large, "\n"); });
+    // Linear is 16 times, quadratic 256: a wide margin for a loaded machine.
+    EXPECT_LT(t16, 64 * t1) << Hex(piece);
   }
 }
 

@@ -8,8 +8,10 @@
 
 #include "quillora/cp936.h"
 #include "quillora/decorate.h"
+#include "quillora/grapheme.h"
 #include "quillora/traditional.h"
 #include "support/bytes.h"
+#include "support/random-text.h"
 
 namespace quillora {
 namespace {
@@ -75,6 +77,9 @@ TEST(Utf8Test, RefusalsSayWhy) {
   EXPECT_EQ(text.status, Utf8Cells::Status::kInvalidUtf8);
   EXPECT_EQ(text.at, 2u);
   EXPECT_EQ(text.field, Utf8Outcome::Field::kText);
+  const Utf8Outcome in_a_word = SlantedTextUtf8("abcdefg\xFFhijklmnop", {});
+  EXPECT_EQ(in_a_word.status, Utf8Cells::Status::kInvalidUtf8);
+  EXPECT_EQ(in_a_word.at, 7u);
   const Utf8Outcome marker = DecorateTextUtf8("中", "\xED\xA0\x80");  // a surrogate
   EXPECT_EQ(marker.status, Utf8Cells::Status::kInvalidUtf8);
   EXPECT_EQ(marker.field, Utf8Outcome::Field::kMarker);
@@ -131,12 +136,7 @@ TEST(Utf8Test, AgreesWithCp936WhereEveryCharacterHasATwoByteCode) {
   const char* const kMarkers[][2] = {{"↑", "\xA1\xFC"}, {"<>", "<>"}, {"★ ", "\xA1\xEF "}};
   for (int i = 0; i < 3000; ++i) {
     const Both t = RandomGbkText(rng, static_cast<std::size_t>(length(rng)), true);
-    ClassicalOptions o{flag(rng) == 1, flag(rng) == 1, flag(rng) == 1};
-    o.full_width_blanks = flag(rng) == 1;
-    o.vertical_punctuation = flag(rng) == 1;
-    o.line_columns = flag(rng) == 1;
-    o.height_from_lines = o.line_columns && flag(rng) == 1;
-    o.left_to_right = flag(rng) == 1;
+    ClassicalOptions o = test::RandomClassicalOptions(rng);
     ClassicalOptions utf8_options = o;
     if (flag(rng) == 1) o.separator = "\xA3\xFC", utf8_options.separator = "｜";
     const std::string n = std::to_string(count(rng));
@@ -209,6 +209,30 @@ TEST(Utf8Test, CharactersOutsideCp936TravelAsCells) {
               put_back(Utf8Of(SlantedTextUtf8(with_inert, {}))));
     ASSERT_EQ(Utf8Of(DecorateTextUtf8(with_foreign, "↑")),
               put_back(Utf8Of(DecorateTextUtf8(with_inert, "↑"))));
+  }
+}
+
+TEST(Utf8Test, CellsAreTheGraphemeClusters) {
+  // Every character a cell of its own: the decoration's cells, marker by marker, are the text's
+  // clusters, whatever shortcut the coding takes around the rules.
+  static const char* const kPieces[] = {
+      "中",     "文",     "，",     "。",     "“",      "　",     "a", " ",      "\t",
+      "\r",     "é",      "e",      "\u0301", "\u302A", "\uFF9E", "ｶ", "\u200D", "\u200C",
+      "\uFE0F", "❤",      "👍",      "🏽",   "👨",      "🇨",      "🇳", "한",     "\u1100",
+      "\u1161", "\u11A8", "\u0600", "\u0915", "\u093F", "𠮷",     "€", "\u2028", "Ω",
+  };
+  std::mt19937 rng(23);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1), length(0, 30);
+  for (int i = 0; i < 5000; ++i) {
+    std::string text;
+    for (std::size_t k = length(rng); k > 0; --k) text += kPieces[pick(rng)];
+    const Utf8Outcome r = DecorateTextUtf8(text, "\x01", "\n");
+    ASSERT_TRUE(r.has_result);
+    std::string want;
+    GraphemeSplitter split(text);
+    for (std::string_view cluster; split.Next(cluster);) want += "\x01" + std::string(cluster);
+    if (!text.empty()) want += "\x01\n";
+    ASSERT_EQ(Hex(r.text), Hex(want)) << text;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "quillora/cp936.h"
+#include "support/random-text.h"
 
 namespace quillora::test {
 
@@ -131,11 +132,7 @@ inline std::string RandomCp936(std::mt19937& rng, std::size_t max_length) {
   static const char* const kPieces[] = {"\xD6\xD0", "\xA1\xA2", "\xAA\xA1", "\xFE\x50", "\x81\x40",
                                         "\xA8\xBF", "\x80",     "\xFF",     "\xD6",     "\x7F",
                                         "\r\n",     "\r",       "\n",       "a",        "  "};
-  std::uniform_int_distribution<std::size_t> length(0, max_length);
-  std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
-  std::string s;
-  for (std::size_t n = length(rng); s.size() < n;) s += kPieces[piece(rng)];
-  return s;
+  return RandomPieces(rng, kPieces, max_length);
 }
 
 }  // namespace quillora::test

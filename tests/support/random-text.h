@@ -5,7 +5,20 @@
 #include <random>
 #include <string>
 
+#include "quillora/classical.h"
+
 namespace quillora::test {
+
+// Pieces drawn at random until the text is at least a random length up to max_length.
+template <std::size_t N>
+std::string RandomPieces(std::mt19937& rng, const char* const (&pieces)[N],
+                         std::size_t max_length) {
+  std::uniform_int_distribution<std::size_t> length(0, max_length);
+  std::uniform_int_distribution<std::size_t> piece(0, N - 1);
+  std::string s;
+  for (std::size_t n = length(rng); s.size() < n;) s += pieces[piece(rng)];
+  return s;
+}
 
 inline std::string RandomText(std::mt19937& rng, std::size_t max_length) {
   static const char* const kPieces[] = {
@@ -14,11 +27,7 @@ inline std::string RandomText(std::mt19937& rng, std::size_t max_length) {
       "5",        " ",        "~",        "\r\n",     "\r",       "\n",
       "\t",       "\x7F",     "\xB0",     "\x80",     "\xFF",     "\xB9\r",
   };
-  std::uniform_int_distribution<std::size_t> length(0, max_length);
-  std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
-  std::string s;
-  for (std::size_t n = length(rng); s.size() < n;) s += kPieces[piece(rng)];
-  return s;
+  return RandomPieces(rng, kPieces, max_length);
 }
 
 // The same with the punctuation that has vertical forms, typed (“ 《 — ～ ＿) or as ASCII that
@@ -30,11 +39,20 @@ inline std::string RandomLayoutText(std::mt19937& rng, std::size_t max_length) {
       "\xA6\xE0", "(",        ")",        "{",        "~",        "_",        "a",
       " ",        "\r\n",     "\r\n",     "\r",       "\t",       "\xB0",     "\xB9\r",
   };
-  std::uniform_int_distribution<std::size_t> length(0, max_length);
-  std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
-  std::string s;
-  for (std::size_t n = length(rng); s.size() < n;) s += kPieces[piece(rng)];
-  return s;
+  return RandomPieces(rng, kPieces, max_length);
+}
+
+// Options of the classical layout at random, the window's three and the layout options (but for
+// the separator, which the caller chooses).
+inline ClassicalOptions RandomClassicalOptions(std::mt19937& rng) {
+  std::uniform_int_distribution<int> flag(0, 1);
+  ClassicalOptions o{flag(rng) == 1, flag(rng) == 1, flag(rng) == 1};
+  o.full_width_blanks = flag(rng) == 1;
+  o.vertical_punctuation = flag(rng) == 1;
+  o.line_columns = flag(rng) == 1;
+  o.height_from_lines = o.line_columns && flag(rng) == 1;
+  o.left_to_right = flag(rng) == 1;
+  return o;
 }
 
 }  // namespace quillora::test

@@ -207,17 +207,26 @@ inline Text NaiveVertical(std::string_view t) {
   return r;
 }
 
+// The working text of the classical layout, step by step, with the vertical forms given.
+template <class Vertical>
+Text ClassicalWorking(TextView t, const ClassicalOptions& o, Vertical vertical) {
+  Text w = o.traditional ? ToTraditional(t) : Text(t);
+  w = RemoveLineBreaks(ToFullWidth(w));
+  if (o.remove_spaces) w = RemoveAllSpaces(w);
+  return o.vertical_punctuation ? vertical(w) : w;
+}
+
+// Whether any option beyond the window's three is on.
+inline bool LayoutOptions(const ClassicalOptions& o) {
+  return o.full_width_blanks || o.vertical_punctuation || o.line_columns || o.left_to_right ||
+         !o.separator.empty();
+}
+
 // The classical layout step by step, the window's options and the layout options alike.
 inline MaybeText ReferenceClassical(TextView input, TextView per_column, ClassicalOptions o) {
   if (IsEmpty(input)) return std::nullopt;
-  const bool layout_options = o.full_width_blanks || o.vertical_punctuation || o.line_columns ||
-                              o.left_to_right || !o.separator.empty();
-  const auto working = [&o](TextView t) {
-    Text w = o.traditional ? ToTraditional(t) : Text(t);
-    w = RemoveLineBreaks(ToFullWidth(w));
-    if (o.remove_spaces) w = RemoveAllSpaces(w);
-    return o.vertical_punctuation ? NaiveVertical(w) : w;
-  };
+  const bool layout_options = LayoutOptions(o);
+  const auto working = [&o](TextView t) { return ClassicalWorking(t, o, NaiveVertical); };
   std::int32_t n = 0;
   if (!(o.line_columns && o.height_from_lines)) {
     n = ToInteger(per_column);
@@ -275,14 +284,8 @@ inline MaybeText ReferenceClassical(TextView input, TextView per_column, Classic
 // the working texts; row j holds cell j of each column in display order, a cell past its
 // column's text blank.
 inline Text DirectClassical(TextView input, std::int32_t n, ClassicalOptions o) {
-  const bool layout_options = o.full_width_blanks || o.vertical_punctuation || o.line_columns ||
-                              o.left_to_right || !o.separator.empty();
-  const auto working = [&o](TextView t) {
-    Text w = o.traditional ? ToTraditional(t) : Text(t);
-    w = RemoveLineBreaks(ToFullWidth(w));
-    if (o.remove_spaces) w = RemoveAllSpaces(w);
-    return o.vertical_punctuation ? ToVerticalPunctuation(w) : w;
-  };
+  const bool layout_options = LayoutOptions(o);
+  const auto working = [&o](TextView t) { return ClassicalWorking(t, o, ToVerticalPunctuation); };
   TextList texts;
   if (o.line_columns) {
     for (const Text& line : SplitText(input, "\r\n")) texts.push_back(working(line));

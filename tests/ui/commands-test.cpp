@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory/memory-platform.h"
+#include "memory-platform.h"
+#include "quillora/classical.h"
+#include "quillora/slanted.h"
 #include "support/bytes.h"
 
 namespace quillora::ui {
@@ -90,6 +92,51 @@ TEST(CommandsTest, Slanted) {
   EXPECT_EQ(p.ReadText(Control::编辑框2), "");  // an empty result is written
 }
 
+// Each option of the menu reaches its own field of the layout, and the staircase takes only
+// the first: on a text in which every option changes the page (two lines, brackets, blanks).
+TEST(CommandsTest, TheLayoutMenuReachesTheGenerators) {
+  const Text input = "\xA3\xA8\xD2\xBB\xA3\xA9\r\n\xB6\xFE\xC8\xFD\xCB\xC4";  // （一）, 二三四
+  const std::pair<LayoutOption, bool ClassicalOptions::*> fields[] = {
+      {LayoutOption::kFullWidthBlanks, &ClassicalOptions::full_width_blanks},
+      {LayoutOption::kVerticalPunctuation, &ClassicalOptions::vertical_punctuation},
+      {LayoutOption::kLineColumns, &ClassicalOptions::line_columns},
+      {LayoutOption::kLeftToRight, &ClassicalOptions::left_to_right},
+  };
+  const auto page = [&](const LayoutChoices& layout) {
+    MemoryPlatform p;
+    p.WriteText(Control::编辑框1, input);
+    p.WriteText(Control::编辑框3, "4");
+    EXPECT_TRUE(OnEvent(Control::转换, Event::kClicked, p, layout));
+    return p.ReadText(Control::编辑框2);
+  };
+  const Text plain = *ClassicalLayout(input, "4", {});
+  EXPECT_EQ(Hex(page({})), Hex(plain));  // nothing checked: the window's own page
+  LayoutChoices all;
+  ClassicalOptions all_fields;
+  for (auto [option, field] : fields) {
+    LayoutChoices one;
+    one.Toggle(option);
+    all.Toggle(option);
+    ClassicalOptions expected;
+    expected.*field = true;
+    all_fields.*field = true;
+    const Text want = *ClassicalLayout(input, "4", expected);
+    EXPECT_NE(want, plain) << static_cast<int>(option);
+    EXPECT_EQ(Hex(page(one)), Hex(want)) << static_cast<int>(option);
+  }
+  EXPECT_EQ(Hex(page(all)), Hex(*ClassicalLayout(input, "4", all_fields)));
+
+  MemoryPlatform p;
+  p.WriteText(Control::编辑框1, input);
+  ASSERT_TRUE(OnEvent(Control::斜字, Event::kClicked, p, all));
+  EXPECT_EQ(Hex(p.ReadText(Control::编辑框2)), Hex(*SlantedText(input, {true})));
+  EXPECT_NE(p.ReadText(Control::编辑框2), *SlantedText(input));
+
+  all.Toggle(LayoutOption::kLeftToRight);
+  EXPECT_FALSE(all.IsChecked(LayoutOption::kLeftToRight));
+  EXPECT_TRUE(all.IsChecked(LayoutOption::kLineColumns));
+}
+
 TEST(CommandsTest, DecorationMarkerChoice) {
   struct Case {
     const char* what;
@@ -154,6 +201,23 @@ TEST(CommandsTest, PasteAndCopy) {
   p.WriteText(Control::编辑框2, "");
   Click(p, Control::按钮3);
   EXPECT_EQ(p.clipboard, "");
+}
+
+TEST(CommandsTest, ACopyTheClipboardCannotTakeChangesNothing) {
+  MemoryPlatform p;
+  p.clipboard = "before";
+  p.WriteText(Control::编辑框1, "in");
+  p.WriteText(Control::编辑框2, "0123456789");
+  p.clipboard_capacity = 9;
+  p.writes.clear();
+  Click(p, Control::按钮3);
+  EXPECT_EQ(p.clipboard, "before");
+  EXPECT_EQ(p.ReadText(Control::编辑框1), "in");
+  EXPECT_EQ(p.ReadText(Control::编辑框2), "0123456789");
+  EXPECT_TRUE(p.writes.empty());
+  p.clipboard_capacity = 10;
+  Click(p, Control::按钮3);
+  EXPECT_EQ(p.clipboard, "0123456789");
 }
 
 TEST(CommandsTest, WidthsAndSite) {

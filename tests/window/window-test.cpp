@@ -5,16 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "clipboard.h"
 #include "cp936.h"
+#include "dpi.h"
 #include "link-label.h"
 #include "main-window.h"
+#include "quillora/classical.h"
+#include "quillora/slanted.h"
 #include "ui/control-table.h"
+#include "ui/layout-menu.h"
 
 namespace quillora::win32 {
 namespace {
 
 using ui::Entry;
 using ui::Kind;
+using ui::Scaled;
 
 // Texts in UTF-16, as the window system holds them.
 const std::wstring k一二三四五六七 = L"\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D\u4E03";
@@ -84,9 +90,42 @@ class WindowTest : public ::testing::Test {
     return rc;
   }
 
+  LOGFONTW FontOf(Control c) {
+    LOGFONTW face{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(C(c), WM_GETFONT, 0, 0)), sizeof face, &face);
+    return face;
+  }
+
+  // Every control where the table puts it, scaled to the DPI.
+  void ExpectPlacedAt(int dpi) {
+    for (const ui::ControlSpec& entry : ui::kControls) {
+      SCOPED_TRACE(entry.name.data());
+      HWND parent = entry.in_panel ? C(Control::分组框1) : W();
+      RECT rc;
+      GetWindowRect(C(entry.id), &rc);
+      MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rc), 2);
+      EXPECT_EQ(rc.left, Scaled(entry.left, dpi));
+      EXPECT_EQ(rc.top, Scaled(entry.top, dpi));
+      EXPECT_EQ(rc.right - rc.left, Scaled(entry.width, dpi));
+      EXPECT_EQ(rc.bottom - rc.top, Scaled(entry.height, dpi));
+    }
+  }
+
   std::unique_ptr<MainWindow> window_;
   std::vector<std::wstring> opened_;
 };
+
+// The clipboard's Unicode text, or "(none)".
+std::wstring ClipboardText() {
+  std::wstring got = L"(none)";
+  if (!OpenClipboard(nullptr)) return L"(busy)";
+  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+    got = static_cast<const wchar_t*>(GlobalLock(h));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return got;
+}
 
 TEST_F(WindowTest, TheWindowItself) {
   wchar_t title[64];
@@ -175,6 +214,88 @@ TEST_F(WindowTest, EveryControlAsTheTableSays) {
         break;
     }
   }
+}
+
+// The manifest is in force: the system reads its DPI setting, and the common controls are
+// version 6 from the side-by-side store rather than the system folder's older ones.
+TEST_F(WindowTest, TheManifestIsInForce) {
+  wchar_t setting[64] = L"";
+  SIZE_T written = 0;
+  ASSERT_TRUE(QueryActCtxSettingsW(0, nullptr,
+                                   L"http://schemas.microsoft.com/SMI/2016/WindowsSettings",
+                                   L"dpiAwareness", setting, 64, &written));
+  EXPECT_STREQ(setting, L"PerMonitorV2, PerMonitor");
+  EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()),
+            DPI_AWARENESS_PER_MONITOR_AWARE);
+  wchar_t path[MAX_PATH] = L"";
+  GetModuleFileNameW(GetModuleHandleW(L"comctl32.dll"), path, MAX_PATH);
+  CharLowerW(path);
+  EXPECT_NE(std::wstring(path).find(L"\\winsxs\\"), std::wstring::npos) << path;
+}
+
+// Everything at the DPI the window is shown at: 96 in the usual test prefix, 144 in the other.
+TEST_F(WindowTest, DpiEverythingScaledToTheWindowsDpi) {
+  const int dpi = window_->dpi();
+  EXPECT_EQ(dpi, WindowDpi(W()));
+  ExpectPlacedAt(dpi);
+  RECT rc = Outer();
+  EXPECT_EQ(rc.right - rc.left, Scaled(440, dpi));
+  EXPECT_EQ(rc.bottom - rc.top, Scaled(305, dpi));
+  EXPECT_EQ(rc.left, (GetSystemMetrics(SM_CXSCREEN) - Scaled(440, dpi)) / 2);
+  EXPECT_EQ(rc.top, (GetSystemMetrics(SM_CYSCREEN) - Scaled(305, dpi)) / 2);
+  LOGFONTW stock{};
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof stock, &stock);
+  EXPECT_STREQ(FontOf(Control::转换).lfFaceName, stock.lfFaceName);
+
+  // Nothing is clipped: the bottom row of buttons lies inside the client area, and the panel
+  // comes into view whole when the window is widened.
+  RECT client;
+  GetClientRect(W(), &client);
+  for (Control c : {Control::按钮2, Control::按钮3, Control::按钮4, Control::按钮5}) {
+    EXPECT_LE(Scaled(Entry(c).top + Entry(c).height, dpi), client.bottom) << Entry(c).name;
+  }
+  Click(Control::按钮4);
+  rc = Outer();
+  EXPECT_EQ(rc.right - rc.left, Scaled(540, dpi));
+  EXPECT_EQ(rc.bottom - rc.top, Scaled(305, dpi));
+  GetClientRect(W(), &client);
+  const ui::ControlSpec& panel = Entry(Control::分组框1);
+  EXPECT_GE(client.right, Scaled(panel.left, dpi) + Scaled(panel.width, dpi));
+  EXPECT_GE(client.right, Scaled(Entry(Control::按钮1).left + Entry(Control::按钮1).width, dpi));
+  Click(Control::按钮1);
+  EXPECT_EQ(Outer().right - Outer().left, Scaled(438, dpi));
+}
+
+TEST_F(WindowTest, DpiChangeMovesAndResizesEverything) {
+  const int dpi = window_->dpi();
+  const int other = dpi > 96 ? 96 : 144;  // another DPI whose wide window fits on the screen
+  const LOGFONTW before = FontOf(Control::编辑框1);
+  const HFONT font_before =
+      reinterpret_cast<HFONT>(SendMessageW(C(Control::编辑框1), WM_GETFONT, 0, 0));
+  Click(Control::按钮4);  // the wide window stays wide at every DPI
+
+  RECT suggested{40, 30, 41, 31};  // only its top-left corner counts
+  SendMessageW(W(), WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
+  Pump();
+  EXPECT_EQ(window_->dpi(), other);
+  ExpectPlacedAt(other);
+  RECT rc = Outer();
+  EXPECT_EQ(rc.left, 40);
+  EXPECT_EQ(rc.top, 30);
+  EXPECT_EQ(rc.right - rc.left, Scaled(540, other));
+  EXPECT_EQ(rc.bottom - rc.top, Scaled(305, other));
+  const LOGFONTW after = FontOf(Control::美化);
+  EXPECT_STREQ(after.lfFaceName, before.lfFaceName);
+  EXPECT_EQ(after.lfHeight, MulDiv(before.lfHeight, other, dpi));
+  Click(Control::按钮1);
+  EXPECT_EQ(Outer().right - Outer().left, Scaled(438, other));
+
+  SendMessageW(W(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  Pump();
+  ExpectPlacedAt(dpi);
+  EXPECT_EQ(Outer().right - Outer().left, Scaled(438, dpi));
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(C(Control::按钮5), WM_GETFONT, 0, 0)),
+            font_before);
 }
 
 TEST_F(WindowTest, ThePanelIsOutOfSightUntilWidened) {
@@ -324,6 +445,103 @@ TEST_F(WindowTest, TheClassicalLayoutButton) {
   EXPECT_EQ(Text(Control::编辑框1), k一二三四五六七);
 }
 
+// Runs the Windows command of this build (beside the tests, in cli/) on a file holding the input
+// and gives what it writes to standard output.
+std::string RunTheCommand(const std::wstring& options, const std::string& input) {
+  wchar_t path[MAX_PATH] = L"", temp[MAX_PATH] = L"";
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring exe = path;
+  exe = exe.substr(0, exe.find_last_of(L'\\')) + L"\\..\\..\\cli\\quillora-cli.exe";
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring in_path = std::wstring(temp) + L"quillora-window-test-in.txt";
+  const std::wstring out_path = std::wstring(temp) + L"quillora-window-test-out.txt";
+  HANDLE in = CreateFileW(in_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(in, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+  CloseHandle(in);
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE out = CreateFileW(out_path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS, 0, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out;
+  std::wstring line = L"\"" + exe + L"\" " + options + L" \"" + in_path + L"\"";
+  PROCESS_INFORMATION process{};
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                     nullptr, &startup, &process)) {
+    WaitForSingleObject(process.hProcess, 60000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  std::string result(GetFileSize(out, nullptr), '\0');
+  DWORD read = 0;
+  SetFilePointer(out, 0, nullptr, FILE_BEGIN);
+  ReadFile(out, result.data(), static_cast<DWORD>(result.size()), &read, nullptr);
+  result.resize(read);
+  CloseHandle(out);
+  DeleteFileW(in_path.c_str());
+  DeleteFileW(out_path.c_str());
+  return result;
+}
+
+// The system menu's submenu 排版: its four items start unchecked, and with 全角空格补位 and
+// 竖排标点 checked 古文转换 sets the page as the engine does with those two options, byte for byte
+// what the command writes with the same two options.
+TEST_F(WindowTest, TheLayoutMenu) {
+  HMENU system_menu = GetSystemMenu(W(), FALSE);
+  HMENU layout = nullptr;
+  for (int i = 0; i < GetMenuItemCount(system_menu); ++i) {
+    wchar_t text[64] = L"";
+    GetMenuStringW(system_menu, i, text, 64, MF_BYPOSITION);
+    if (text == ToWide(ui::kLayoutMenuCaption)) layout = GetSubMenu(system_menu, i);
+  }
+  ASSERT_NE(layout, nullptr);
+  ASSERT_EQ(GetMenuItemCount(layout), ui::kLayoutOptionCount);
+  const auto checked = [&](int i) {
+    return (GetMenuState(layout, i, MF_BYPOSITION) & MF_CHECKED) != 0;
+  };
+  for (int i = 0; i < ui::kLayoutOptionCount; ++i) {
+    wchar_t text[64] = L"";
+    GetMenuStringW(layout, i, text, 64, MF_BYPOSITION);
+    EXPECT_EQ(text, ToWide(ui::kLayoutMenu[i].caption));
+    EXPECT_FALSE(checked(i));
+  }
+  // An item of the system menu's submenu arrives as WM_SYSCOMMAND or, under Wine, as WM_COMMAND.
+  const auto choose = [&](int i, UINT message = WM_SYSCOMMAND) {
+    SendMessageW(W(), message, GetMenuItemID(layout, i), 0);
+    Pump();
+  };
+
+  const std::wstring input = L"\uFF08\u4E00\uFF09\r\n\u4E8C\u4E09\u56DB";  // （一）, 二三四
+  const quillora::Text gbk = FromWide(input);
+  SetText(Control::编辑框1, input);
+  SetText(Control::编辑框3, L"4");
+  Click(Control::转换);
+  EXPECT_EQ(Text(Control::编辑框2), ToWide(*ClassicalLayout(gbk, "4", {})));
+
+  choose(0);              // 全角空格补位
+  choose(1, WM_COMMAND);  // 竖排标点
+  EXPECT_TRUE(checked(0));
+  EXPECT_TRUE(checked(1));
+  EXPECT_FALSE(checked(2));
+  Click(Control::转换);
+  ClassicalOptions options;
+  options.full_width_blanks = true;
+  options.vertical_punctuation = true;
+  EXPECT_EQ(Text(Control::编辑框2), ToWide(*ClassicalLayout(gbk, "4", options)));
+  EXPECT_EQ(FromWide(Text(Control::编辑框2)),
+            RunTheCommand(
+                L"classical --full-width-blanks --vertical-punctuation --encoding gbk -n 4", gbk));
+  Click(Control::斜字);
+  EXPECT_EQ(Text(Control::编辑框2), ToWide(*SlantedText(gbk, {true})));
+
+  choose(0);
+  EXPECT_FALSE(checked(0));
+  Click(Control::斜字);
+  EXPECT_EQ(Text(Control::编辑框2), ToWide(*SlantedText(gbk)));
+}
+
 TEST_F(WindowTest, TheLinkLabelDecoratesOncePerPress) {
   HWND label = C(Control::美化);
   SetText(Control::编辑框2, L"\u4E2D\u6587");  // 中文
@@ -414,6 +632,20 @@ TEST_F(WindowTest, AMegabytePaste) {
   EXPECT_EQ(out.substr(out.size() - 2), L"\r\n");
   EXPECT_EQ(out.substr(out.size() - 3, 1),
             std::wstring(1, big[999]));  // row 1000 ends in cell 1000
+}
+
+// More than 1 GiB of one-byte characters is more than 2 GiB in UTF-16: beyond the largest block
+// the clipboard takes (Wine would end the program on handing it over).
+TEST_F(WindowTest, ACopyTheClipboardCannotTakeLeavesEverythingAsItWas) {
+  PutOnClipboard(L"before");
+  SetText(Control::编辑框1, L"in");
+  SetText(Control::编辑框2, L"out");
+  const quillora::Text huge(kMaxClipboardBlock / sizeof(wchar_t), 'a');
+  EXPECT_FALSE(window_->platform().WriteClipboard(huge));
+  EXPECT_EQ(ClipboardText(), L"before");
+  EXPECT_EQ(Text(Control::编辑框1), L"in");
+  EXPECT_EQ(Text(Control::编辑框2), L"out");
+  EXPECT_TRUE(IsWindow(W()));
 }
 
 TEST_F(WindowTest, ClosingEndsTheMessageLoopWithExitCodeZero) {

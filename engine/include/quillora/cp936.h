@@ -14,12 +14,17 @@ namespace quillora {
 
 // The two-byte CP936 code of a code point, as lead << 8 | trail, or 0 when it has none.
 std::uint16_t Cp936Code(char32_t code_point);
+// The table behind Cp936Code for the Basic Multilingual Plane, indexed by code point (every
+// CP936 character is there).
+const std::uint16_t* Cp936Codes();
 // The code point of a two-byte CP936 code, or 0 when the pair is no CP936 character.
 char32_t Cp936CodePoint(std::uint16_t code);
 
 // The byte offset of the first sequence that is not valid UTF-8 (stray, truncated or overlong, a
 // surrogate, above U+10FFFF), or npos.
 std::size_t FindInvalidUtf8(std::string_view utf8);
+// The length of the valid UTF-8 sequence at utf8[at] (at < size), or 0 when it is not one.
+std::size_t Utf8SequenceLength(std::string_view utf8, std::size_t at);
 
 // CP936's one character of a single byte above ASCII: 0x80 is the euro sign, which has no
 // two-byte code.

@@ -1,7 +1,7 @@
 // Extended grapheme clusters of UTF-8 text: the user-perceived characters of Unicode's text
-// segmentation (UAX #29, Unicode 15.0). 中, a, 👍🏽, 👨‍👩‍👧, 🇨🇳, ❤️ (with its variation
-// selector), e with a combining accent and "\r\n" are one cluster each; so are a tab, a lone CR and
-// a lone LF.
+// segmentation (UAX #29, Unicode 15.0). 中, a, 👍🏽, 👨‍👩‍👧, 🇨🇳, ❤️ (with its
+// variation selector), e with a combining accent and "\r\n" are one cluster each; so are a tab, a
+// lone CR and a lone LF.
 //
 // The properties come from a table generated from the Unicode Character Database
 // (tools/gen_grapheme.py); the walk decides the break between two common characters (ASCII, CJK

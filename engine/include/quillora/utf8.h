@@ -1,7 +1,7 @@
 // The generators on UTF-8 text, where a cell is one user-perceived character: an extended
-// grapheme cluster (quillora/grapheme.h), so that 中, 👍🏽, 👨‍👩‍👧, 🇨🇳, ❤️ and e with
-// a combining accent are one cell each, and so are a tab and a lone CR. "\r\n" and "\n" are line
-// breaks.
+// grapheme cluster (quillora/grapheme.h), so that 中, 👍🏽, 👨‍👩‍👧, 🇨🇳, ❤️ and e
+// with a combining accent are one cell each, and so are a tab and a lone CR. "\r\n" and "\n" are
+// line breaks.
 //
 // The rules of the layout, the staircase and the decoration are the engine's, on code page 936:
 // every character with a two-byte CP936 code takes that code (and with it the conversion table
@@ -70,6 +70,7 @@ class Utf8Cells {
 
   struct Entry {
     std::uint32_t at, length;  // the cluster's bytes in clusters_
+    std::uint64_t head;        // its first eight bytes (zeros after a shorter one)
   };
   std::string clusters_;        // the UTF-8 of every character given a code, one after another
   std::vector<Entry> entries_;  // by code number

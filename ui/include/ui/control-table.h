@@ -1,9 +1,13 @@
 // The main window as data: every control with its place, caption, tab order, initial state and
-// the command its event runs. The window is built from this table and nothing else.
+// the command its event runs. The window is built from this table and nothing else. Places and
+// sizes are pixels at 96 DPI; Scaled() turns them into the window's pixels.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
+
+#include "quillora/version.h"
 
 namespace quillora::ui {
 
@@ -104,7 +108,7 @@ inline constexpr std::array<ControlSpec, kControlCount> kControls = {{
 constexpr const ControlSpec& Entry(Control c) { return kControls[static_cast<int>(c)]; }
 
 // The window.
-inline constexpr std::string_view kWindowTitle = "Quillora v1.01";
+inline constexpr std::string_view kWindowTitle = kProductName;
 inline constexpr int kWindowWidth = 440;  // outer size
 inline constexpr int kWindowHeight = 305;
 inline constexpr int kWideWidth = 540;    // shows the marker panel
@@ -114,8 +118,23 @@ inline constexpr int kMaxWindowWidth = 32627;
 // The maker's web site, handed to the shell as it stands, without a scheme.
 inline constexpr std::string_view kMakerAddress = "navorin.example";
 
+// The DPI at which the table's pixels are meant.
+inline constexpr int kBaseDpi = 96;
+
+// A place or size of the table at the given DPI: pixels * dpi / 96, a half rounded away from
+// zero (as the system's MulDiv rounds). Every size of the window goes through this one rule.
+constexpr int Scaled(int pixels, int dpi) {
+  const std::int64_t n = static_cast<std::int64_t>(pixels) * dpi;
+  return static_cast<int>(n >= 0 ? (n + kBaseDpi / 2) / kBaseDpi
+                                 : -((-n + kBaseDpi / 2) / kBaseDpi));
+}
+
 // Left and top of the window centred on a screen of the given size.
-constexpr int CentredLeft(int screen_width) { return (screen_width - kWindowWidth) / 2; }
-constexpr int CentredTop(int screen_height) { return (screen_height - kWindowHeight) / 2; }
+constexpr int CentredLeft(int screen_width, int dpi = kBaseDpi) {
+  return (screen_width - Scaled(kWindowWidth, dpi)) / 2;
+}
+constexpr int CentredTop(int screen_height, int dpi = kBaseDpi) {
+  return (screen_height - Scaled(kWindowHeight, dpi)) / 2;
+}
 
 }  // namespace quillora::ui

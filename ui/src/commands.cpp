@@ -10,8 +10,6 @@ namespace quillora::ui {
 
 namespace {
 
-using platform::Platform;
-
 // Generators write 编辑框2 once, with the whole result. No result, or no memory to build one,
 // leaves it as it was.
 template <class Make>
@@ -25,17 +23,25 @@ void Generate(Platform& p, Make make) {
   if (result) p.WriteText(Control::编辑框2, *result);
 }
 
-void Classical(Platform& p) {
+void Classical(Platform& p, const LayoutChoices& layout) {
   const Text input = p.ReadText(Control::编辑框1);
   const Text per_column = p.ReadText(Control::编辑框3);
-  const ClassicalOptions options{p.IsChecked(Control::选择框3), p.IsChecked(Control::选择框1),
-                                 p.IsChecked(Control::选择框2)};
+  ClassicalOptions options;
+  options.traditional = p.IsChecked(Control::选择框3);
+  options.remove_spaces = p.IsChecked(Control::选择框1);
+  options.full_width = p.IsChecked(Control::选择框2);
+  options.full_width_blanks = layout.IsChecked(LayoutOption::kFullWidthBlanks);
+  options.vertical_punctuation = layout.IsChecked(LayoutOption::kVerticalPunctuation);
+  options.line_columns = layout.IsChecked(LayoutOption::kLineColumns);
+  options.left_to_right = layout.IsChecked(LayoutOption::kLeftToRight);
   Generate(p, [&] { return ClassicalLayout(input, per_column, options); });
 }
 
-void Slanted(Platform& p) {
+// The staircase knows only the first layout option.
+void Slanted(Platform& p, const LayoutChoices& layout) {
   const Text input = p.ReadText(Control::编辑框1);
-  Generate(p, [&] { return SlantedText(input); });
+  const SlantedOptions options{layout.IsChecked(LayoutOption::kFullWidthBlanks)};
+  Generate(p, [&] { return SlantedText(input, options); });
 }
 
 void Decorate(Platform& p) {
@@ -66,14 +72,14 @@ void EnableCustomMarker(Platform& p) {
 
 }  // namespace
 
-void RunCommand(Command command, Platform& p) {
+void RunCommand(Command command, Platform& p, const LayoutChoices& layout) {
   switch (command) {
     case Command::kNone:
       return;
     case Command::kClassical:
-      return Classical(p);
+      return Classical(p, layout);
     case Command::kSlanted:
-      return Slanted(p);
+      return Slanted(p, layout);
     case Command::kDecorate:
       return Decorate(p);
     case Command::kPaste:
@@ -94,10 +100,10 @@ void RunCommand(Command command, Platform& p) {
   }
 }
 
-bool OnEvent(Control control, Event event, Platform& p) {
+bool OnEvent(Control control, Event event, Platform& p, const LayoutChoices& layout) {
   const ControlSpec& entry = Entry(control);
   if (event == Event::kNone || entry.event != event) return false;
-  RunCommand(entry.command, p);
+  RunCommand(entry.command, p, layout);
   return true;
 }
 

@@ -1,0 +1,715 @@
+#!/usr/bin/python3
+"""The page in headless Chromium, against the quillora command.
+
+Usage: web-test.py SITE QUILLORA CONTROL_TABLE [SCREENSHOTS]
+
+Serves SITE (a built page folder) on 127.0.0.1, drives Debian's Chromium through chromium-driver
+and Selenium, types and pastes texts, presses the generators and options, and compares the output
+box with what the command QUILLORA writes for the same text and options: a table of cases, texts
+drawn at random, and a 1 MB paste, on the SIMD build and on the portable one. Checks the controls
+against the window's control table (CONTROL_TABLE, the C++ header), the small commands, that
+columns line up in the output box's fonts, that the page fits a phone and that it loads nothing
+from elsewhere. Prints the page's sizes and its time for the 1 MB paste; saves screenshots at
+phone and desktop width into SCREENSHOTS (default: a temporary folder, named at the end).
+"""
+import gzip
+import itertools
+import os
+import random
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
+import serve  # noqa: E402  (the page's own small server)
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                  "--disable-dev-shm-usage"]
+DESKTOP = (1280, 900)
+PHONE = (390, 844)
+TRANSFER_LIMIT = 250 * 1024  # gzipped bytes a browser fetches
+SENTINEL = "（上次的结果）"
+
+# The options on the page: check boxes by element id, and the command's flag for each.
+WINDOW_BOXES = ["选择框1", "选择框2", "选择框3"]
+LAYOUT_BOXES = ["chat", "full-width-blanks", "vertical-punctuation", "line-columns",
+                "left-to-right"]
+CHAT_OPTIONS = ["full-width-blanks", "vertical-punctuation", "line-columns"]
+
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL", what, flush=True)
+    return ok
+
+
+def first_difference(got, want):
+    """Where two texts part, with a little of each around it."""
+    i = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b), min(len(got), len(want)))
+    return (f"lengths {len(got)} and {len(want)}, first difference at {i}: "
+            f"got {got[max(0, i - 12):i + 12]!r}, want {want[max(0, i - 12):i + 12]!r}")
+
+
+# ---------------------------------------------------------------------------------------------
+# The command, the reference.
+
+class Command:
+    def __init__(self, path):
+        self.path = path
+
+    def run(self, args, text):
+        """The command's output for this text, or None for no result (exit status 3)."""
+        r = subprocess.run([self.path, *args], input=text.encode("utf-8"), capture_output=True,
+                           check=False)
+        if r.returncode == 3:
+            return None
+        if r.returncode != 0:
+            raise RuntimeError(f"quillora {args}: exit {r.returncode}: {r.stderr.decode()}")
+        return r.stdout.decode("utf-8")
+
+
+def classical_args(state):
+    """The command's arguments for the page's classical layout with these settings."""
+    args = ["classical"]
+    if not (state["line-columns"] or state["chat"]) or state["per_column"] != "":
+        args.append("--per-column=" + state["per_column"])
+    if not state["选择框3"]:
+        args.append("--no-traditional")
+    if state["选择框1"]:
+        args.append("--remove-spaces")
+    if not state["选择框2"]:
+        args.append("--half-width")
+    for flag in LAYOUT_BOXES:
+        if state[flag]:
+            args.append("--" + flag)
+    if state["separator"]:
+        args.append("--separator=" + state["separator"])
+    return args
+
+
+def slant_args(state):
+    args = ["slant"]
+    if state["full-width-blanks"]:
+        args.append("--full-width-blanks")
+    if state["chat"]:
+        args.append("--chat")
+    return args
+
+
+# ---------------------------------------------------------------------------------------------
+# The page.
+
+class Page:
+    def __init__(self, driver, base):
+        self.d = driver
+        self.base = base
+
+    def open(self, query=""):
+        self.d.get(self.base + query)
+        want = "portable" if "portable" in query else "simd"
+        self.wait(lambda: self.js("return document.body.dataset.engine") == want, 20,
+                  "the engine to load")
+
+    def js(self, script, *args):
+        return self.d.execute_script(script, *args)
+
+    def wait(self, condition, seconds=30, what="the page"):
+        try:
+            WebDriverWait(self.d, seconds, poll_frequency=0.005).until(lambda _: condition())
+        except TimeoutException:
+            raise AssertionError(f"timed out waiting for {what}") from None
+
+    def el(self, id_):
+        return self.d.find_element(By.ID, id_)
+
+    def value(self, id_):
+        return self.js("return document.getElementById(arguments[0]).value", id_)
+
+    def set_value(self, id_, text):
+        self.js("document.getElementById(arguments[0]).value = arguments[1]", id_, text)
+
+    def clipboard(self, text=None):
+        if text is None:
+            return self.d.execute_async_script(
+                "navigator.clipboard.readText().then(arguments[0], e => arguments[0](null))")
+        ok = self.d.execute_async_script(
+            "navigator.clipboard.writeText(arguments[0]).then(() => arguments[1](true),"
+            " () => arguments[1](false))", text)
+        assert ok, "the test could not write the clipboard"
+        return None
+
+    def type_into(self, id_, text):
+        """Types like a user: the box emptied, then each key (BMP characters and Enter only)."""
+        box = self.el(id_)
+        box.clear()
+        if text:
+            box.send_keys(text)
+
+    def paste(self, text):
+        """Puts text on the clipboard and presses 粘贴到上."""
+        self.clipboard(text)
+        want = self.js("const t = document.createElement('textarea'); t.value = arguments[0];"
+                       " return t.value", text)  # as a text box keeps it
+        self.el("按钮2").click()
+        self.wait(lambda: self.value("编辑框1") == want, 10, "the paste")
+
+    def runs(self):
+        return int(self.js("return document.body.dataset.runs || '0'"))
+
+    def press(self, id_):
+        """Presses a generator and waits until the engine has answered."""
+        before = self.runs()
+        self.el(id_).click()
+        self.wait(lambda: self.runs() > before, 60, f"{id_} to finish")
+
+    def options(self):
+        return self.js("""
+            const state = {};
+            for (const id of arguments[0]) state[id] = document.getElementById(id).checked;
+            return state;""", WINDOW_BOXES + LAYOUT_BOXES)
+
+    def set_options(self, state):
+        """Clicks each check box that differs (the chat switch last, since it holds its three)
+        and types into the text boxes that differ."""
+        now = self.options()
+        if now["chat"]:
+            self.el("chat").click()
+            now = self.options()
+        for id_ in WINDOW_BOXES + LAYOUT_BOXES[1:]:
+            if now[id_] != state[id_]:
+                self.el(id_).click()
+        if state["chat"]:
+            self.el("chat").click()
+        for id_ in ("编辑框3", "separator"):
+            key = "per_column" if id_ == "编辑框3" else "separator"
+            if self.value(id_) != state[key]:
+                self.type_into(id_, state[key])
+
+    def scripted(self, text, generator, state, marker):
+        """The same steps as a user's, clicks and all, from a script in one round trip: the
+        options, a paste, the generator, and the decoration when there is a marker. Gives the
+        input box, the output box, and the output box after the decoration."""
+        return self.d.execute_async_script("""
+            const [text, generator, state, marker, boxes, sentinel, done] = arguments;
+            const box = id => document.getElementById(id);
+            const runs = () => Number(document.body.dataset.runs || 0);
+            const until = test => new Promise(ok => {
+              const t = () => test() ? ok() : setTimeout(t, 1);
+              t();
+            });
+            const press = async id => {
+              const n = runs();
+              box(id).click();
+              await until(() => runs() > n);
+            };
+            (async () => {
+              if (box('chat').checked) box('chat').click();
+              for (const id of boxes) if (box(id).checked !== state[id]) box(id).click();
+              if (state.chat) box('chat').click();
+              box('编辑框3').value = state.per_column;
+              box('separator').value = state.separator;
+              await navigator.clipboard.writeText(text);
+              box('编辑框1').value = sentinel;
+              box('按钮2').click();
+              await until(() => box('编辑框1').value !== sentinel);
+              const input = box('编辑框1').value;
+              box('编辑框2').value = sentinel;
+              await press(generator === 'classical' ? '转换' : '斜字');
+              const output = box('编辑框2').value;
+              let decorated = null;
+              if (marker !== null) {
+                if (marker === '\u2191') box('单选框1').click();
+                else if (marker === '\u00a4') box('单选框2').click();
+                else { box('单选框3').click(); box('编辑框4').value = marker; }
+                await press('美化');
+                decorated = box('编辑框2').value;
+              }
+              done([input, output, decorated]);
+            })();""", text, generator, state, marker, WINDOW_BOXES + LAYOUT_BOXES[1:], SENTINEL)
+
+    def line_widths(self, id_):
+        """The drawn width of every line of a text box, in its own font."""
+        return self.js("""
+            const box = document.getElementById(arguments[0]);
+            const c = document.createElement('canvas').getContext('2d');
+            c.font = getComputedStyle(box).font;
+            return box.value.replace(/\\n$/, '').split('\\n').map(l => c.measureText(l).width);""",
+                       id_)
+
+
+def default_state(**changes):
+    state = {"选择框1": False, "选择框2": True, "选择框3": True, "per_column": "5", "separator": ""}
+    state.update({id_: False for id_ in LAYOUT_BOXES})
+    state.update(changes)
+    return state
+
+
+def effective(state):
+    """The options as the engine sees them: the chat switch includes its three."""
+    s = dict(state)
+    if s["chat"]:
+        for id_ in CHAT_OPTIONS:
+            s[id_] = True
+    return s
+
+
+def run_case(page, command, name, text, generator, state, how="paste", marker=None,
+             aligned=False):
+    """Sets the page up by hand, presses the generator (and 美化 with `marker`), and compares the
+    output box with the command's output."""
+    page.set_options(state)
+    if how == "type":
+        page.type_into("编辑框1", text)
+    else:
+        page.paste(text)
+    text = page.value("编辑框1")  # what the command must read: the box's own line breaks
+    page.set_value("编辑框2", SENTINEL)
+    page.press("转换" if generator == "classical" else "斜字")
+    if not same_result(name, page.value("编辑框2"), command, generator, state, text):
+        return False
+    if aligned:
+        widths = page.line_widths("编辑框2")
+        check(max(widths) - min(widths) < 0.01,
+              f"{name}: the columns do not line up: {widths} (no font of the page's stack for the"
+              " text boxes? tools/install-deps --all installs WenQuanYi Zen Hei)")
+    if marker is not None:
+        return decorate(page, command, name, marker)
+    return True
+
+
+def scripted_case(page, command, name, text, generator, state, marker):
+    """The same as run_case, with the page's steps run from a script (for many random cases)."""
+    text, output, decorated = page.scripted(text, generator, state, marker)
+    if same_result(name, output, command, generator, state, text) and marker is not None:
+        want = command.run(["decorate", "--marker=" + marker], output)
+        compare(f"{name}, decorated with {marker!r}", decorated, want, output)
+
+
+def same_result(name, got, command, generator, state, text):
+    args = classical_args(effective(state)) if generator == "classical" else slant_args(state)
+    return compare(name, got, command.run(args, text), SENTINEL)
+
+
+def compare(name, got, want, before):
+    """The output box against the command's output, or against what it held before when the
+    command gives no result."""
+    if want is None:
+        return check(got == before, f"{name}: the command gives no result, the page wrote {got!r}")
+    # The command ends an unended last line (the staircase's); the page writes the result as is.
+    if got and not got.endswith("\n"):
+        got += "\n"
+    return check(got == want, f"{name}: {first_difference(got, want)}")
+
+
+def choose_marker(page, marker):
+    if marker == "↑":
+        page.el("单选框1").click()
+    elif marker == "¤":
+        page.el("单选框2").click()
+    else:
+        page.type_into("编辑框4", marker)  # the focus alone selects the custom marker
+
+
+def decorate(page, command, name, marker):
+    if page.el("分组框1").get_attribute("hidden") is not None:
+        page.el("按钮4").click()
+    choose_marker(page, marker)
+    source = page.value("编辑框2")
+    page.press("美化")
+    want = command.run(["decorate", "--marker=" + marker], source)
+    return compare(f"{name}, decorated with {marker!r}", page.value("编辑框2"), want, source)
+
+
+# ---------------------------------------------------------------------------------------------
+# The cases.
+
+POEM = "床前明月光\n疑是地上霜\n举头望明月\n低头思故乡"
+
+# name, text, generator, options, how the text arrives, marker for a decoration after, whether
+# the lines must be equally wide in the output box's font
+CASES = [
+    ("seven characters, 3 a column, simplified", "一二三四五六七", "classical",
+     default_state(per_column="3", 选择框3=False), "type", None, True),
+    ("the defaults, traditional", "后来他说：“这里的面很好吃。”", "classical", default_state(), "type",
+     "↑", True),
+    ("a poem for a chat", POEM, "classical", default_state(chat=True, 选择框3=False), "type", None,
+     True),
+    ("a poem, 3 a column in line columns", POEM, "classical",
+     default_state(**{"line-columns": True, "per_column": "3"}), "paste", None, True),
+    ("book title marks upright, left to right, a separator", "《论语》\n学而时习之",
+     "classical", default_state(**{"vertical-punctuation": True, "left-to-right": True,
+                                   "separator": "｜", "full-width-blanks": True}),
+     "paste", "¤", True),
+    ("emoji and text beyond GBK", "👍🏽好👨‍👩‍👧🇨🇳❤️𠮷한€e\u0301", "classical",
+     default_state(per_column="2"), "paste", "<>", False),
+    ("emoji staircase for a chat", "中文👍🏽", "slant", default_state(chat=True), "paste", "↑",
+     False),
+    ("tabs", "一\t二\t\t三\n\t", "classical", default_state(), "paste", "¤", False),
+    ("a tab in the staircase", "\t中", "slant", default_state(), "paste", None, False),
+    ("ASCII, half width, spaces removed", "ab c, 1 2", "classical",
+     default_state(per_column="2", 选择框1=True, 选择框2=False), "type", None, False),
+    ("a full-width count with a word after it", "床前明月光疑是地上霜", "classical",
+     default_state(per_column="３列"), "type", None, True),
+    ("empty input", "", "classical", default_state(), "type", None, False),
+    ("empty input, staircase", "", "slant", default_state(), "type", None, False),
+    ("a count of 0", "中文", "classical", default_state(per_column="0"), "type", None, False),
+    ("a negative count", "中文", "classical", default_state(per_column="-2"), "type", None, False),
+    ("line columns without a count", "春眠\n\n不觉晓处处", "classical",
+     default_state(**{"line-columns": True, "per_column": ""}), "paste", None, True),
+    ("only line breaks", "\n\n", "slant", default_state(), "paste", "↑", False),
+]
+
+# Pieces of random texts: Chinese with and without traditional forms, punctuation that turns
+# upright, ASCII, spaces, tabs, line breaks, and characters outside GBK.
+PIECES = ["中", "文", "国", "后", "来", "这", "里", "说", "面", "发", "一", "二", "。", "，", "、",
+          "“", "”", "《", "》", "（", "）", "—", "～", "＿", "　", "a", "Z", "5", " ", "(", "~",
+          "_", "\t", "\n", "\n", "👍🏽", "🇨🇳", "𠮷", "€", "e\u0301", "한"]
+COUNTS = ["1", "2", "3", "5", "７", "12列", "", "0", "-1"]
+SEPARATORS = ["", "|", "｜", " ", "→"]
+MARKERS = ["↑", "¤", "<>", "★", " "]
+
+
+def random_case(rng):
+    text = "".join(rng.choice(PIECES) if rng.random() < 0.7 else chr(rng.randint(0x4E00, 0x9FA5))
+                   for _ in range(rng.randint(0, 40)))
+    state = default_state(per_column=rng.choice(COUNTS), separator=rng.choice(SEPARATORS))
+    for id_ in WINDOW_BOXES + LAYOUT_BOXES:
+        state[id_] = rng.random() < 0.5
+    generator = "classical" if rng.random() < 0.75 else "slant"
+    marker = rng.choice(MARKERS) if rng.random() < 0.4 else None
+    return text, generator, state, marker
+
+
+def megabyte_text(rng):
+    """About 1 MB of UTF-8 in lines: Chinese as texts have it (4,000 characters of the basic
+    block, the common ones much more often), with punctuation, ASCII, tabs and the odd emoji."""
+    han = [chr(c) for c in rng.sample(range(0x4E00, 0x9FA6), 4000)]
+    cumulative = list(itertools.accumulate(1 / (rank + 1) for rank in range(len(han))))
+    punctuation = "，。、：；！？“”《》（）—"
+    lines = []
+    size = 0
+    while size < 1_000_000:
+        chars = []
+        for _ in range(rng.randint(0, 80)):
+            r = rng.random()
+            chars.append(rng.choice(punctuation) if r < 0.1 else
+                         rng.choice("abcXYZ019 ") if r < 0.13 else
+                         rng.choice(["👍🏽", "🇨🇳", "𠮷", "\t"]) if r < 0.135 else
+                         rng.choices(han, cum_weights=cumulative)[0])
+        line = "".join(chars)
+        lines.append(line)
+        size += len(line.encode("utf-8")) + 1
+    return "\n".join(lines)
+
+
+# ---------------------------------------------------------------------------------------------
+# The control table, read from the window's C++ header.
+
+def control_table(header):
+    """name -> (kind, caption in UTF-8, checked) for every control of the window."""
+    source = open(header, encoding="utf-8").read()
+    controls = {}
+    entry = re.compile(r'\{Control::\w+, "([^"]+)", Kind::(\w+), (?:true|false), -?\d+, -?\d+, '
+                       r'-?\d+, -?\d+,\s*((?:"[^"]*"\s*)+), \d+, (true|false),')
+    for name, kind, caption, checked in entry.findall(source):
+        literal = "".join(re.findall(r'"([^"]*)"', caption))
+        raw = re.sub(rb"\\x([0-9A-Fa-f]{2})", lambda m: bytes([int(m.group(1), 16)]),
+                     literal.encode("utf-8"))
+        controls[name] = (kind, raw.decode("gbk"), checked == "true")
+    address = re.search(r'kMakerAddress = "([^"]+)"', source)
+    return controls, address.group(1) if address else None
+
+
+def check_controls(page, header):
+    controls, address = control_table(header)
+    check(len(controls) == 22, f"the control table has {len(controls)} controls, not 22")
+    shown = page.js("""
+        const out = {};
+        for (const id of arguments[0]) {
+          const e = document.getElementById(id);
+          if (!e) continue;
+          const label = e.closest('label');
+          out[id] = {
+            caption: (e.matches('input, textarea') ? (label ? label.textContent : e.value)
+                                                  : e.textContent).trim(),
+            value: e.value === undefined ? null : e.value,
+            checked: e.checked === undefined ? null : e.checked,
+            disabled: !!e.disabled,
+          };
+        }
+        return out;""", list(controls) + LAYOUT_BOXES + ["separator"])
+    for name, (kind, caption, checked) in controls.items():
+        s = shown.get(name)
+        if not check(s is not None, f"no element with id {name}"):
+            continue
+        check(not s["disabled"], f"{name} is disabled at start")
+        if kind in ("kMultiLineEdit", "kSingleLineEdit"):
+            check(s["value"] == caption, f"{name} starts with {s['value']!r}, not {caption!r}")
+        elif kind != "kGroupBox":
+            check(s["caption"] == caption, f"{name} says {s['caption']!r}, not {caption!r}")
+        if kind in ("kCheckBox", "kRadioButton"):
+            check(s["checked"] == checked, f"{name} starts {'un' * checked}checked")
+    for name in LAYOUT_BOXES:
+        check(name in shown and shown[name]["checked"] is False,
+              f"{name} is missing or on at start")
+    check(shown.get("separator", {}).get("value") == "",
+          "the separator box is missing or not empty")
+    check(page.js("return document.activeElement.id") == "编辑框1", "the caret is not in 编辑框1")
+    check(marker_panel_shown(page) == [False, False], "the marker panel or 缩 is in view at start")
+    check(page.js("return document.title").startswith("Quillora v"), "the page's title")
+    if address:
+        href = page.el("按钮5").get_attribute("href")
+        check(href == f"https://{address}/", f"按钮5 opens {href}, not the maker's site {address}")
+
+
+def marker_panel_shown(page):
+    return page.js("return [!document.getElementById('分组框1').hidden,"
+                   " !document.getElementById('按钮1').hidden]")
+
+
+def check_small_commands(page, command):
+    page.el("按钮4").click()
+    page.el("按钮4").click()  # absolute: twice is once
+    check(marker_panel_shown(page) == [True, True], "选 does not show the marker panel and 缩")
+    page.el("按钮1").click()
+    check(marker_panel_shown(page) == [False, False], "缩 does not hide the marker panel")
+    page.el("按钮4").click()
+
+    # Focus in the custom marker box selects it; an empty custom marker decorates nothing.
+    page.set_value("编辑框2", "中文")
+    page.el("单选框2").click()
+    page.type_into("编辑框4", "")
+    radios = page.js("return ['单选框1', '单选框2', '单选框3'].map(id =>"
+                     " document.getElementById(id).checked)")
+    check(radios == [False, False, True], f"focus in 编辑框4 leaves the radio buttons {radios}")
+    page.el("美化").click()
+    time.sleep(0.3)
+    check(page.value("编辑框2") == "中文", "an empty custom marker decorated 编辑框2")
+    # Back to ¤ with the custom text kept; a double click decorates once.
+    page.type_into("编辑框4", "<>")
+    page.el("单选框2").click()
+    check(page.value("编辑框4") == "<>", "choosing ¤ changed the custom marker's text")
+    before = page.runs()
+    ActionChains(page.d).double_click(page.el("美化")).perform()
+    page.wait(lambda: page.runs() > before, 10, "the decoration")
+    time.sleep(0.3)
+    check(page.runs() == before + 1, "a double click on 美化 decorated twice")
+    check(page.value("编辑框2") == command.run(["decorate", "--marker=¤"], "中文"),
+          f"decorated with ¤: {page.value('编辑框2')!r}")
+
+    # Copy takes the box as it is, edits included; paste replaces the whole input box, and an
+    # empty clipboard empties it.
+    page.type_into("编辑框2", "用户改过")
+    page.el("按钮3").click()
+    page.wait(lambda: page.clipboard() == "用户改过", 5, "the copy")
+    page.set_value("编辑框2", "")
+    page.el("按钮3").click()
+    page.wait(lambda: page.clipboard() == "", 5, "the copy of an empty box")
+    page.type_into("编辑框1", "旧文本")
+    page.paste("")
+    check(page.value("编辑框1") == "", "paste of an empty clipboard left 编辑框1 as it was")
+    # Where the browser keeps the clipboard from the page, the input box is kept and selected
+    # for the user's own paste; where it has no clipboard API, copy selects and copies.
+    page.type_into("编辑框1", "旧文本")
+    page.d.execute_cdp_cmd("Browser.setPermission", {
+        "origin": page.base.rstrip("/"), "permission": {"name": "clipboard-read"},
+        "setting": "denied"})
+    page.el("按钮2").click()
+    page.wait(lambda: "Ctrl+V" in page.el("status").text, 5, "the word about pasting by hand")
+    kept = page.js("const b = document.getElementById('编辑框1');"
+                   " return [b.value, b.selectionStart, b.selectionEnd, document.activeElement.id]")
+    check(kept == ["旧文本", 0, 3, "编辑框1"], f"a refused paste leaves 编辑框1 as {kept}")
+    page.d.execute_cdp_cmd("Browser.setPermission", {
+        "origin": page.base.rstrip("/"), "permission": {"name": "clipboard-read"},
+        "setting": "granted"})
+    page.set_value("编辑框2", "旧式复制")
+    page.js("navigator.clipboard.writeText = () => Promise.reject(new Error('no'))")
+    page.el("按钮3").click()
+    page.wait(lambda: page.clipboard() == "旧式复制", 5, "the copy without the clipboard API")
+    page.js("delete navigator.clipboard.writeText")  # the browser's own again
+
+    # The chat switch holds its three options on and gives each back as it was.
+    page.set_options(default_state(**{"vertical-punctuation": True}))
+    page.el("chat").click()
+    held = page.js("return arguments[0].map(id => [document.getElementById(id).checked,"
+                   " document.getElementById(id).disabled])", CHAT_OPTIONS)
+    check(held == [[True, True]] * 3, f"the chat switch holds its options as {held}")
+    page.el("chat").click()
+    back = page.js("return arguments[0].map(id => document.getElementById(id).checked)",
+                   CHAT_OPTIONS)
+    check(back == [False, True, False], f"the chat switch gave its options back as {back}")
+
+
+def check_phone(page, shots):
+    """A poem laid out for a chat with the marker panel open, photographed at desktop width;
+    then at a phone's width, where everything must stack and nothing stick out."""
+    page.set_options(default_state(chat=True, 选择框3=False))
+    page.paste(POEM)
+    page.press("转换")
+    if page.el("分组框1").get_attribute("hidden") is not None:
+        page.el("按钮4").click()
+    ActionChains(page.d).move_to_element(page.el("标签1")).perform()  # no control under the mouse
+    page.d.save_screenshot(os.path.join(shots, "desktop.png"))
+    page.d.set_window_size(*PHONE)
+    fit = page.js("""
+        const r = id => document.getElementById(id).getBoundingClientRect();
+        const width = document.documentElement.clientWidth;
+        return {overflow: document.documentElement.scrollWidth - width,
+                stacked: r('编辑框1').bottom <= r('转换').top && r('转换').bottom <= r('编辑框2').top,
+                inside: ['编辑框1', '编辑框2', '转换', '按钮3', 'chat', '编辑框4'].every(
+                    id => r(id).left >= 0 && r(id).right <= width)};""")
+    check(fit["overflow"] <= 0, f"the page is {fit['overflow']} px wider than a phone")
+    check(fit["stacked"], "on a phone the boxes and controls do not stack")
+    check(fit["inside"], "on a phone a control sticks out of the screen")
+    page.js("window.scrollTo(0, 0)")
+    page.d.save_screenshot(os.path.join(shots, "phone.png"))
+    page.js("document.getElementById('按钮5').scrollIntoView(false)")
+    page.d.save_screenshot(os.path.join(shots, "phone-result.png"))
+    page.d.set_window_size(*DESKTOP)
+
+
+def check_sizes(site):
+    """The bytes a browser fetches, gzipped, for each build."""
+    def gz(name):
+        return len(gzip.compress(open(os.path.join(site, name), "rb").read(), 9))
+    page = sum(gz(f) for f in ("index.html", "style.css", "app.js", "worker.js"))
+    for build in ("simd", "portable"):
+        total = page + gz(f"quillora-{build}.js") + gz(f"quillora-{build}.wasm")
+        print(f"transfer with the {build} build: {total / 1024:.1f} KiB gzipped "
+              f"(engine {gz(f'quillora-{build}.wasm') / 1024:.1f} KiB)")
+        check(total <= TRANSFER_LIMIT, f"the page with the {build} build is {total} bytes gzipped")
+
+
+def check_only_local(page):
+    elsewhere = page.js("""
+        return performance.getEntriesByType('resource').map(e => e.name)
+            .filter(n => !n.startsWith(location.origin));""")
+    check(not elsewhere, f"the page loaded {elsewhere}")
+
+
+def megabyte(page, command, text, build):
+    """Lays out 1 MB with the defaults, three times, printing how long each press took to show
+    its result (a figure to read, not a limit), and compares the result with the command's."""
+    state = default_state()
+    page.set_options(state)
+    page.paste(text)
+    times = []
+    for _ in range(3):
+        page.set_value("编辑框2", SENTINEL)  # each press writes the box anew
+        page.press("转换")
+        times.append([float(t) for t in page.js(
+            "return [document.body.dataset.ms, document.body.dataset.engineMs]")])
+    started = time.monotonic()
+    want = command.run(classical_args(state), text)
+    command_ms = (time.monotonic() - started) * 1000
+    shown, engine = (sorted(t[i] for t in times)[1] for i in (0, 1))
+    print(f"1 MB paste ({len(text.encode('utf-8'))} bytes), 古文转换, {build} build: from the press"
+          f" to the result drawn {times[0][0]:.0f} ms the first time, {shown:.0f} ms the median of"
+          f" 3; the engine {engine:.0f} ms of it (the command, run whole: {command_ms:.0f} ms)")
+    compare(f"1 MB, {build}", page.value("编辑框2"), want, SENTINEL)
+    return page.value("编辑框2")
+
+
+def main():
+    if len(sys.argv) not in (4, 5):
+        sys.exit(__doc__)
+    site, quillora, header = sys.argv[1:4]
+    shots = sys.argv[4] if len(sys.argv) == 5 else tempfile.mkdtemp(prefix="quillora-web-")
+    os.makedirs(shots, exist_ok=True)
+    command = Command(quillora)
+    started = time.monotonic()
+    check_sizes(site)
+
+    server = serve.server(site)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = f"http://127.0.0.1:{server.server_port}/"
+
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    profile = tempfile.TemporaryDirectory(prefix="quillora-chromium-")
+    for flag in CHROMIUM_FLAGS + [f"--user-data-dir={profile.name}",
+                                  f"--window-size={DESKTOP[0]},{DESKTOP[1]}"]:
+        options.add_argument(flag)
+    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    try:
+        driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": base.rstrip("/"),
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        page = Page(driver, base)
+        page.open()
+        check_controls(page, header)
+        check_only_local(page)
+
+        for name, text, generator, state, how, marker, aligned in CASES:
+            run_case(page, command, name, text, generator, state, how, marker, aligned)
+        check_phone(page, shots)
+
+        rng = random.Random(936)
+        for i in range(40):
+            text, generator, state, marker = random_case(rng)
+            scripted_case(page, command, f"random text {i} ({text!r}, {generator})", text,
+                          generator, state, marker)
+
+        check_small_commands(page, command)
+
+        big = megabyte_text(random.Random(1))
+        result = megabyte(page, command, big, "simd")
+        page.d.save_screenshot(os.path.join(shots, "desktop-megabyte.png"))
+        # Refusals beyond the window's say why and leave the box as it was: the staircase of a
+        # megabyte would pass 2 GiB; a text with more different characters outside GBK than
+        # the cells have codes for (the command refuses it too).
+        page.press("斜字")
+        check(page.value("编辑框2") == result, "the 1 MB staircase changed the output box")
+        check("2 GB" in page.el("status").text, f"the refusal says {page.el('status').text!r}")
+        rare = "".join(chr(0x20000 + i) for i in range(10000))  # CJK extension B, none in GBK
+        page.paste(rare)
+        page.press("转换")
+        check(page.value("编辑框2") == result, "too many characters outside GBK wrote a result")
+        check("GBK" in page.el("status").text, f"the refusal says {page.el('status').text!r}")
+        refused = subprocess.run([quillora, "classical"], input=rare.encode("utf-8"),
+                                 capture_output=True, check=False)
+        check(refused.returncode == 1 and b"outside GBK" in refused.stderr,
+              f"the command takes {len(rare)} characters outside GBK: {refused.stderr!r}")
+
+        # The portable build gives the same results.
+        page.open("?portable")
+        megabyte(page, command, big, "portable")
+        rng = random.Random(54)
+        for i in range(10):
+            text, generator, state, marker = random_case(rng)
+            scripted_case(page, command, f"portable, random text {i} ({text!r}, {generator})",
+                          text, generator, state, marker)
+    except Exception:  # a failed step ends the run: say where
+        traceback.print_exc()
+        failures.append("the test stopped early")
+    finally:
+        driver.quit()
+        server.shutdown()
+        profile.cleanup()
+
+    print(f"screenshots in {shots}; {time.monotonic() - started:.1f} s")
+    if failures:
+        print(f"{len(failures)} failed")
+        sys.exit(1)
+    print("all passed")
+
+
+if __name__ == "__main__":
+    main()
