@@ -117,6 +117,31 @@ Text PlainFullWidth(const Text& t) {
   return r;
 }
 
+Text PlainHalfWidth(const Text& t) {
+  Text r(t.size(), '\0');
+  std::size_t o = 0;
+  for (std::size_t i = 0; i < t.size();) {
+    const unsigned char b = static_cast<unsigned char>(t[i]);
+    if (b < 0x80) {
+      r[o++] = t[i++];
+      continue;
+    }
+    if (i + 1 == t.size()) break;
+    const unsigned char c = static_cast<unsigned char>(t[i + 1]);
+    if (b == 0xA3 && c >= 0xA1 && c <= 0xFE) {
+      r[o++] = static_cast<char>(c & 0x7F);
+    } else if (b == 0xA1 && (c == 0xA1 || c == 0xAB || c == 0xEE || c == 0xEF)) {
+      r[o++] = c == 0xA1 ? ' ' : c == 0xAB ? '~' : '*';
+    } else {
+      r[o++] = t[i];
+      r[o++] = t[i + 1];
+    }
+    i += 2;
+  }
+  r.resize(o);
+  return r;
+}
+
 Text PlainTraditional(const Text& t) {
   const TraditionalTableType& table = TraditionalTable();
   Text r(t.size(), '\0');
@@ -220,6 +245,7 @@ void RegisterAll() {
     });
     plain("RemoveLineBreaks", [](const Text& x) { return PlainRemoveLineBreaks(x).size(); });
     plain("ToFullWidth", [](const Text& x) { return PlainFullWidth(x).size(); });
+    plain("ToHalfWidth", [](const Text& x) { return PlainHalfWidth(x).size(); });
     plain("ToTraditional", [](const Text& x) { return PlainTraditional(x).size(); });
     RegisterMemcpy("memcpy[again]" + size, target);
   }
