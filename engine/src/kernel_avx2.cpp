@@ -7,7 +7,6 @@
 #if QUILLORA_X86_KERNELS
 #include <immintrin.h>
 
-#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -59,6 +58,7 @@ inline void Copy64(unsigned char* dst, const unsigned char* src) {
 }
 
 inline std::size_t Bits(std::uint64_t m) { return static_cast<std::size_t>(_mm_popcnt_u64(m)); }
+inline int LowestBit(std::uint64_t m) { return static_cast<int>(_tzcnt_u64(m)); }
 
 // Bit k of m set: byte k all ones.
 inline __m256i ByteMask(std::uint32_t m) {

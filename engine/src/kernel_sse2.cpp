@@ -3,8 +3,10 @@
 
 #if QUILLORA_X86_KERNELS
 #include <emmintrin.h>
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <intrin.h>
+#endif
 
-#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -61,11 +63,21 @@ inline std::size_t Bits(std::uint64_t m) {
   return static_cast<std::size_t>((m * 0x0101010101010101ull) >> 56);
 }
 
+inline int LowestBit(std::uint64_t m) {
+#if defined(_MSC_VER) && !defined(__clang__)
+  unsigned long k;
+  _BitScanForward64(&k, m);
+  return static_cast<int>(k);
+#else
+  return __builtin_ctzll(m);
+#endif
+}
+
 inline unsigned char MapBlock(const unsigned char* p, std::uint64_t leads,
                               const std::uint16_t* table, unsigned char* dst) {
   Copy64(dst, p);
   for (; leads; leads &= leads - 1) {
-    const int k = std::countr_zero(leads);
+    const int k = LowestBit(leads);
     Store2(dst + k, table[Load2(p + k)]);
   }
   return dst[64];
