@@ -12,9 +12,10 @@ namespace quillora {
 
 namespace {
 
-// Cells held at once while a block of columns is transposed: small enough for the cache, and
-// the only memory the layout takes besides its result.
-constexpr std::size_t kBlockBytes = 256 * 1024;
+// Cells held at once while a block of columns is transposed: small enough for the second-level
+// cache, large enough that every row of tall columns gets a run of cells long enough to stream to
+// (with 1000 rows, half a kilobyte each), and the only memory the layout takes besides its result.
+constexpr std::size_t kBlockBytes = 512 * 1024;
 
 // Where the cells go in the result. Every cell has a slot of two bytes; a cell of one byte (the
 // odd last byte of a column's text) leaves a zero byte after it, a hole, which no text holds and

@@ -348,11 +348,9 @@ TEST(ClassicalTest, LargeTextsWithLayoutOptions) {
     std::int32_t per_column;
     bool lines;
     const Text& input;
-  } cases[] = {{3, false, many_lines},
-               {3, true, many_lines},
-               {1000, true, many_lines},
-               {70000, false, many_lines},
-               {70000, true, few_lines}};
+  } cases[] = {{3, false, many_lines},     {3, true, many_lines},    {1000, true, many_lines},
+               {70000, false, many_lines}, {70000, true, few_lines}, {200000, false, many_lines},
+               {200000, true, few_lines}};
   test::ForEachKernel([&](std::string_view kernel) {
     SCOPED_TRACE(kernel);
     for (const Case& c : cases) {
