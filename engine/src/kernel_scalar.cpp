@@ -39,9 +39,12 @@ void ColumnsToRows(const unsigned char* first, std::ptrdiff_t step, std::size_t 
 
 void InterleaveMarker(const unsigned char* cells, std::size_t count, std::uint16_t marker,
                       unsigned char* out) {
+  // A marker and a cell are one four-byte word.
   for (; count > 0; --count, cells += 2, out += 4) {
-    std::memcpy(out, &marker, 2);
-    std::memcpy(out + 2, cells, 2);
+    std::uint16_t cell;
+    std::memcpy(&cell, cells, 2);
+    const std::uint32_t both = marker | static_cast<std::uint32_t>(cell) << 16;
+    std::memcpy(out, &both, 4);
   }
 }
 

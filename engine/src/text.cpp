@@ -97,6 +97,14 @@ Text RemoveAllSpaces(TextView t) {
   return r;
 }
 
+namespace {
+
+bool AllHigh16(const unsigned char* p) {
+  return (detail::Load8(p) & detail::Load8(p + 8) & detail::kHighBits) == detail::kHighBits;
+}
+
+}  // namespace
+
 Text ToFullWidth(TextView t) {
   const unsigned char* s = Bytes(t);
   const std::size_t n = t.size();
@@ -104,12 +112,12 @@ Text ToFullWidth(TextView t) {
   // The size first: every byte one, a lead one more for its trail, a printable byte one more.
   auto [i, size] = kernel.full_width_size(s, n);
   while (i < n) {
-    if (i + 8 <= n && (detail::Load8(s + i) & detail::kHighBits) == detail::kHighBits) {
-      size += 8;  // at a character start, eight high bytes are four whole characters
-      i += 8;
-    } else if (!IsLeadByte(s[i])) {
+    if (!IsLeadByte(s[i])) {
       size += detail::HasFullWidthForm(s[i]) ? 2 : 1;
       ++i;
+    } else if (i + 16 <= n && AllHigh16(s + i)) {
+      size += 16;  // at a character start, sixteen high bytes are eight whole characters
+      i += 16;
     } else if (i + 1 < n) {
       size += 2;
       i += 2;
@@ -122,12 +130,7 @@ Text ToFullWidth(TextView t) {
   auto [from, o] = kernel.full_width(s, n, out, size);
   for (i = from; o < size;) {  // a dangling lead byte is never reached
     const unsigned char b = s[i];
-    if (i + 8 <= n && o + 8 <= size &&
-        (detail::Load8(s + i) & detail::kHighBits) == detail::kHighBits) {
-      detail::Store8(out + o, detail::Load8(s + i));
-      i += 8;
-      o += 8;
-    } else if (!IsLeadByte(b)) {
+    if (!IsLeadByte(b)) {
       if (detail::HasFullWidthForm(b)) {
         out[o++] = detail::FullWidthLead(b);
         out[o++] = detail::FullWidthTrail(b);
@@ -135,6 +138,10 @@ Text ToFullWidth(TextView t) {
         out[o++] = b;
       }
       ++i;
+    } else if (i + 16 <= n && size - o >= 16 && AllHigh16(s + i)) {
+      std::memcpy(out + o, s + i, 16);  // eight whole characters
+      i += 16;
+      o += 16;
     } else {
       out[o++] = b;
       out[o++] = s[i + 1];
