@@ -16,6 +16,7 @@ GOALS = [("SlantedText", 0.5), ("DecorateText", 0.3),
          ("ClassicalLayout", 0.25), ("ToTraditional", 0.4), ("ToFullWidth", 0.4),
          ("ToHalfWidth", 0.4), ("RemoveLineBreaks", 0.3)]
 MEMCPY_SPREAD = 0.20
+KERNELS = ["scalar", "sse2", "avx2"]  # plainest first; the last one present is the best
 
 
 def goal(name):
@@ -38,6 +39,8 @@ def spread(values):
 
 def main():
     runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type") != "aggregate"]
+    # Repetitions come interleaved at random: back to the order of registration.
+    runs.sort(key=lambda b: (b.get("family_index", 0), b.get("per_family_instance_index", 0)))
     # size -> operation -> kernel -> [bytes per second, one per repetition]
     table = OrderedDict()
     kernels = []
@@ -50,6 +53,7 @@ def main():
             kernels.append(kernel)
         table.setdefault(int(size), OrderedDict()).setdefault(op, OrderedDict()).setdefault(
             kernel, []).append(b["bytes_per_second"])
+    kernels.sort(key=lambda k: KERNELS.index(k) if k in KERNELS else len(KERNELS))
     best = kernels[-1] if kernels else ""
     warnings = []
     for size, ops in table.items():
