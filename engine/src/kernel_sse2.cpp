@@ -1,7 +1,7 @@
 // The block walks on 16-byte SSE2 vectors, the x86-64 baseline.
 #include "kernels.h"
 
-#if QUILLORA_X86_KERNELS
+#if QUILLORA_SSE2_KERNEL
 #include <emmintrin.h>
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>

@@ -62,6 +62,8 @@ bool HasAvx2() {
   const bool bmi1 = (seven.b >> 3) & 1, avx2 = (seven.b >> 5) & 1, bmi2 = (seven.b >> 8) & 1;
   return avx2 && bmi1 && bmi2;
 }
+#elif QUILLORA_SSE2_KERNEL
+constexpr const Kernel* kCompiled[] = {&kScalarKernel, &kSse2Kernel};
 #else
 constexpr const Kernel* kCompiled[] = {&kScalarKernel};
 #endif

@@ -103,11 +103,16 @@ bool Runs(const Kernel& k);
 
 // The implementations, defined in kernel_<name>.cpp.
 extern const Kernel kScalarKernel;
-// QUILLORA_NO_SIMD builds the scalar kernel alone, as for other processors.
+// QUILLORA_NO_SIMD builds the scalar kernel alone, as for other processors. WebAssembly built
+// with SIMD (emscripten's -msse2 maps SSE2 onto it) runs the SSE2 kernel, chosen at build time.
 #if (defined(__x86_64__) || defined(_M_X64)) && !defined(QUILLORA_NO_SIMD)
 #define QUILLORA_X86_KERNELS 1
+#define QUILLORA_SSE2_KERNEL 1
 extern const Kernel kSse2Kernel;
 extern const Kernel kAvx2Kernel;
+#elif defined(__EMSCRIPTEN__) && defined(__SSE2__) && !defined(QUILLORA_NO_SIMD)
+#define QUILLORA_SSE2_KERNEL 1
+extern const Kernel kSse2Kernel;
 #endif
 
 }  // namespace quillora::detail
