@@ -127,31 +127,68 @@ void WriteColumns(const Page& g, std::int64_t first, std::int64_t count, const u
         static_cast<std::size_t>(g.RowSize()));
     return;
   }
+  // With a separator: a short one goes with each cell as one eight-byte store, which the next
+  // cells of the run write over; the run's last cells, whose stores would reach a neighbour of
+  // another block, are written exactly. A long one is in place already.
+  const std::int64_t step = g.left_to_right ? column_bytes : -column_bytes;
+  const bool short_separator = g.separator <= 6;
+  const std::int64_t reach = (8 + g.Slot() - 1) / g.Slot() - 1;  // slots after a store touches
+  std::uint64_t with_separator = 0;
+  if (short_separator)
+    std::memcpy(reinterpret_cast<char*>(&with_separator) + 2, separator.data(), separator.size());
   for (std::int64_t j = 0; j < g.rows; ++j) {
-    for (std::int64_t k = 0; k < count; ++k) {
-      const std::int64_t c = first + k;
-      char* dst = out + g.CellAt(c, j);
-      std::memcpy(dst, block + k * column_bytes + 2 * j, 2);
-      if (g.Position(c) + 1 < g.columns) std::memcpy(dst + 2, separator.data(), separator.size());
+    const unsigned char* src = block + 2 * j + (g.left_to_right ? 0 : (count - 1) * column_bytes);
+    char* dst = out + g.CellAt(g.left_to_right ? first : first + count - 1, j);
+    std::int64_t k = 0;
+    if (short_separator) {
+      for (; k + reach < count; ++k, dst += g.Slot(), src += step) {
+        std::uint16_t cell;
+        std::memcpy(&cell, src, 2);
+        const std::uint64_t word = with_separator | cell;
+        std::memcpy(dst, &word, 8);
+      }
+    }
+    for (; k < count; ++k, dst += g.Slot(), src += step) {
+      std::memcpy(dst, src, 2);
+      // The separator after the run's last cell, unless it ends the row.
+      if (short_separator && dst + 2 < out + (j + 1) * g.RowSize() - 2) {
+        std::memcpy(dst + 2, separator.data(), separator.size());
+      }
+    }
+  }
+}
+
+// The separators of every row, between the slots of its cells, before the cells are written. A
+// short separator goes as one eight-byte store: what it covers past the separator is written
+// afterwards (cells, line ends) or lies past the page's end in `end`'s slack.
+void WriteSeparators(const Page& g, TextView separator, char* out, const char* end) {
+  const std::size_t s = separator.size();
+  char word[8] = {};
+  std::memcpy(word, separator.data(), std::min<std::size_t>(s, 8));
+  for (std::int64_t j = 0; j < g.rows; ++j) {
+    char* p = out + j * g.RowSize() + 2;
+    for (std::int64_t k = 0; k + 1 < g.columns; ++k, p += g.Slot()) {
+      if (s <= 8 && p + 8 <= end) {
+        std::memcpy(p, word, 8);
+      } else {
+        std::memcpy(p, separator.data(), s);
+      }
     }
   }
 }
 
 // Columns too long to hold two of them at once: every cell straight to its place (the rows are
 // short then, so the places are near one another).
-std::int64_t ScatterColumns(const Page& g, CellSource& cells, TextView separator, char* out) {
+std::int64_t ScatterColumns(const Page& g, CellSource& cells, char* out) {
   std::vector<unsigned char> chunk(kBlockBytes);
   const std::int64_t per_chunk = static_cast<std::int64_t>(kBlockBytes / 2);
   std::int64_t holes = 0;
   for (std::int64_t c = 0; c < g.columns; ++c) {
-    const bool separated = g.separator > 0 && g.Position(c) + 1 < g.columns;
     for (std::int64_t j = 0; j < g.rows; j += per_chunk) {
       const std::int64_t count = std::min(per_chunk, g.rows - j);
       holes += cells.Fill(chunk.data(), count);
       for (std::int64_t k = 0; k < count; ++k) {
-        char* dst = out + g.CellAt(c, j + k);
-        std::memcpy(dst, chunk.data() + 2 * k, 2);
-        if (separated) std::memcpy(dst + 2, separator.data(), separator.size());
+        std::memcpy(out + g.CellAt(c, j + k), chunk.data() + 2 * k, 2);
       }
     }
   }
@@ -283,8 +320,13 @@ MaybeText ClassicalLayout(TextView input, TextView per_column, const ClassicalOp
   // Refused on the page's size before half width, as the window's layout always was.
   if (g.Size() - plan->odd > kMaxTextLength) return std::nullopt;
 
-  Text r = detail::UninitializedText(static_cast<std::size_t>(g.Size()));
+  Text r = detail::UninitializedText(static_cast<std::size_t>(g.Size()) + 8);  // a store's slack
   char* out = r.data();
+  // Separators too long to go with the cells, or with cells too far apart to go in blocks, are
+  // laid out first.
+  if (g.separator > 6 || (g.separator > 0 && 4 * g.rows > static_cast<std::int64_t>(kBlockBytes))) {
+    WriteSeparators(g, separator, out, out + r.size());
+  }
   CellSource cells(input, options, g.rows);
   std::int64_t holes = 0;
   const std::size_t column_bytes = static_cast<std::size_t>(2 * g.rows);
@@ -301,9 +343,10 @@ MaybeText ClassicalLayout(TextView input, TextView per_column, const ClassicalOp
       WriteColumns(g, c, count, block.data(), separator, out);
     }
   } else {
-    holes += ScatterColumns(g, cells, separator, out);
+    holes += ScatterColumns(g, cells, out);
   }
   for (std::int64_t j = 1; j <= g.rows; ++j) std::memcpy(out + j * g.RowSize() - 2, "\r\n", 2);
+  r.resize(static_cast<std::size_t>(g.Size()));
   if (HalvesCells(options)) {
     r.resize(HalveCells(r.data(), g, options.full_width_blanks ? '\xA1' : ' '));
   } else if (holes > 0) {

@@ -353,11 +353,15 @@ TEST(ClassicalTest, LargeTextsWithLayoutOptions) {
                {200000, true, few_lines}};
   test::ForEachKernel([&](std::string_view kernel) {
     SCOPED_TRACE(kernel);
-    for (const Case& c : cases) {
+    // Both directions, and separators of one byte, of a few and longer than a store.
+    const Text separators[] = {"|", "<\xA1\xA1>", "1234567"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
       ClassicalOptions o = Plain();
-      o.full_width_blanks = o.vertical_punctuation = o.left_to_right = true;
+      o.full_width_blanks = o.vertical_punctuation = true;
+      o.left_to_right = i % 2 == 0;
       o.line_columns = c.lines;
-      o.separator = "|";
+      o.separator = separators[i % 3];
       o.full_width = c.per_column != 1000;
       const MaybeText got = ClassicalLayout(c.input, std::to_string(c.per_column), o);
       ASSERT_TRUE(got);
