@@ -353,15 +353,16 @@ TEST(ClassicalTest, LargeTextsWithLayoutOptions) {
                {200000, true, few_lines}};
   test::ForEachKernel([&](std::string_view kernel) {
     SCOPED_TRACE(kernel);
-    // Both directions, and separators of one byte, of a few and longer than a store.
-    const Text separators[] = {"|", "<\xA1\xA1>", "1234567"};
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-      const Case& c = cases[i];
+    // Right to left with a one-byte separator, then left to right with separators of a few
+    // bytes and longer than a store.
+    for (std::size_t i = 0; i < 2 * std::size(cases); ++i) {
+      const Case& c = cases[i % std::size(cases)];
+      const bool second = i >= std::size(cases);
       ClassicalOptions o = Plain();
       o.full_width_blanks = o.vertical_punctuation = true;
-      o.left_to_right = i % 2 == 0;
+      o.left_to_right = second;
       o.line_columns = c.lines;
-      o.separator = separators[i % 3];
+      o.separator = !second ? "|" : i % 2 ? "<\xA1\xA1>" : "1234567";
       o.full_width = c.per_column != 1000;
       const MaybeText got = ClassicalLayout(c.input, std::to_string(c.per_column), o);
       ASSERT_TRUE(got);
