@@ -41,6 +41,16 @@ class Block {
     return Mask(_mm256_and_si256(_mm256_cmpgt_epi8(lo_, low), _mm256_cmpgt_epi8(high, lo_)),
                 _mm256_and_si256(_mm256_cmpgt_epi8(hi_, low), _mm256_cmpgt_epi8(high, hi_)));
   }
+  // Bytes from `from` to `to`, unsigned: x - from no more than to - from.
+  std::uint64_t Within(unsigned char from, unsigned char to) const {
+    const __m256i f = _mm256_set1_epi8(static_cast<char>(from));
+    const __m256i span = _mm256_set1_epi8(static_cast<char>(to - from));
+    const auto in = [&](__m256i v) {
+      const __m256i d = _mm256_sub_epi8(v, f);
+      return _mm256_cmpeq_epi8(_mm256_min_epu8(d, span), d);
+    };
+    return Mask(in(lo_), in(hi_));
+  }
 
  private:
   static std::uint64_t Mask(__m256i a, __m256i b) {

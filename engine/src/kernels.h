@@ -45,7 +45,9 @@ struct WorkingParams {
   const std::uint16_t* pairs;    // what two-byte characters become; null for themselves
   const std::uint16_t* singles;  // what each byte below 0x80 becomes: its full-width form (or
                                  // the vertical one) when printable, itself otherwise
-  bool patch_only;               // pairs changes only characters with lead A1 or A3
+  // When pairs changes only characters of lead A1 or A3: their forms, indexed by
+  // (lead & 2) << 7 | trail (a table small enough to stay at hand); null otherwise.
+  const std::uint16_t* patch_rows;
 };
 
 // Called at every line break the working text's count passes, with the length so far.

@@ -1,3 +1,4 @@
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -66,6 +67,19 @@ const std::uint16_t* detail::VerticalPairTable(bool after_traditional) {
   static const auto plain = BuildPairTable(nullptr);
   static const auto traditional = BuildPairTable(TraditionalPairTable());
   return after_traditional ? traditional.get() : plain.get();
+}
+
+const std::uint16_t* detail::VerticalRowsTable() {
+  static const auto rows = [] {
+    std::array<std::uint16_t, 512> t{};
+    const std::uint16_t* pairs = VerticalPairTable(false);
+    for (unsigned trail = 0; trail < 256; ++trail) {
+      t[trail] = pairs[PairIndex(0xA1, static_cast<unsigned char>(trail))];
+      t[256 + trail] = pairs[PairIndex(0xA3, static_cast<unsigned char>(trail))];
+    }
+    return t;
+  }();
+  return rows.data();
 }
 
 Text ToVerticalPunctuation(TextView t) {
