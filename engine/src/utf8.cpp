@@ -18,8 +18,8 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 // The codes that characters outside CP936 take: every pair the walking rule reads as one
 // character (a lead byte 0x80 to 0xFF and any byte after it) that is no CP936 character, so that
-// no conversion table, width form or space rule of the engine touches it. Trails are kept to
-// 0x21..0x7E and 0x80..0xFE: never a control byte, a space or a zero.
+// no conversion table, width form or space rule of the engine touches it. Trails run from 0x21
+// to 0xFE but 0x7F: never a control byte, a space or a zero.
 struct ForeignCodes {
   std::vector<std::uint16_t> codes;          // in the order they are handed out
   std::unique_ptr<std::uint16_t[]> numbers;  // by code: its place in `codes` + 1, or 0
