@@ -64,7 +64,7 @@ struct Kernel {
   Progress (*find_line_break)(const unsigned char* s, std::size_t n, std::size_t from, bool& found);
   // RemoveLineBreaks into out (capacity n).
   Progress (*remove_line_breaks)(const unsigned char* s, std::size_t n, unsigned char* out);
-  // ToFullWidth's size (in o), then ToFullWidth into out (capacity `size`, exact).
+  // ToFullWidth's size (in o), then ToFullWidth into out (capacity `size`, at least the result's).
   Progress (*full_width_size)(const unsigned char* s, std::size_t n);
   Progress (*full_width)(const unsigned char* s, std::size_t n, unsigned char* out,
                          std::size_t size);

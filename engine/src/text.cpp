@@ -105,11 +105,11 @@ bool AllHigh16(const unsigned char* p) {
 
 }  // namespace
 
-Text ToFullWidth(TextView t) {
-  const unsigned char* s = Bytes(t);
-  const std::size_t n = t.size();
-  const detail::Kernel& kernel = detail::ActiveKernel();
-  // The size first: every byte one, a lead one more for its trail, a printable byte one more.
+namespace {
+
+// ToFullWidth's exact size: every byte one, a lead one more for its trail, a printable byte one
+// more.
+std::size_t FullWidthSize(const detail::Kernel& kernel, const unsigned char* s, std::size_t n) {
   auto [i, size] = kernel.full_width_size(s, n);
   while (i < n) {
     if (!IsLeadByte(s[i])) {
@@ -125,10 +125,24 @@ Text ToFullWidth(TextView t) {
       break;
     }
   }
-  Text r = detail::UninitializedText(size);
+  return size;
+}
+
+}  // namespace
+
+Text ToFullWidth(TextView t) {
+  const unsigned char* s = Bytes(t);
+  const std::size_t n = t.size();
+  const detail::Kernel& kernel = detail::ActiveKernel();
+  // At most two bytes a byte: the result is allocated at that bound without a fill, written in
+  // one pass and cut to what was written, instead of being sized by a pass of its own first.
+  // Only a text whose bound is beyond a text's length is sized exactly.
+  const std::size_t capacity =
+      n <= static_cast<std::size_t>(kMaxTextLength) / 2 ? 2 * n : FullWidthSize(kernel, s, n);
+  Text r = detail::UninitializedText(capacity);
   unsigned char* out = Bytes(r);
-  auto [from, o] = kernel.full_width(s, n, out, size);
-  for (i = from; o < size;) {  // a dangling lead byte is never reached
+  auto [i, o] = kernel.full_width(s, n, out, capacity);
+  while (i < n) {
     const unsigned char b = s[i];
     if (!IsLeadByte(b)) {
       if (detail::HasFullWidthForm(b)) {
@@ -138,16 +152,19 @@ Text ToFullWidth(TextView t) {
         out[o++] = b;
       }
       ++i;
-    } else if (i + 16 <= n && size - o >= 16 && AllHigh16(s + i)) {
+    } else if (i + 16 <= n && capacity - o >= 16 && AllHigh16(s + i)) {
       std::memcpy(out + o, s + i, 16);  // eight whole characters
       i += 16;
       o += 16;
-    } else {
+    } else if (i + 1 < n) {
       out[o++] = b;
       out[o++] = s[i + 1];
       i += 2;
+    } else {
+      break;  // a dangling lead byte: dropped
     }
   }
+  r.resize(o);
   return r;
 }
 
