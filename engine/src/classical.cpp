@@ -227,20 +227,17 @@ std::size_t HalveCells(char* page, const Page& g, char blank) {
   auto* p = reinterpret_cast<unsigned char*>(page);
   const auto s = static_cast<std::size_t>(g.separator);
   std::size_t from = 0, to = 0;
+  const auto blanks = static_cast<std::uint16_t>(static_cast<unsigned char>(blank) * 0x101);
   for (std::int64_t j = 0; j < g.rows; ++j) {
     for (std::int64_t k = 0; k < g.columns; ++k, from += 2) {
-      const unsigned char a = p[from], b = p[from + 1];
-      if (a == 0) {
-        p[to++] = static_cast<unsigned char>(blank);
-        p[to++] = static_cast<unsigned char>(blank);
-      } else if (b == 0) {
-        p[to++] = a;
-      } else if (const unsigned char ascii = half[detail::PairIndex(a, b)]) {
-        p[to++] = ascii;
-      } else {
-        p[to++] = a;
-        p[to++] = b;
-      }
+      // Without branches: which of the four a cell is depends on the text, and a mispredicted
+      // branch costs more than the choice.
+      const std::uint16_t cell = detail::Load2(p + from);
+      const unsigned char ascii = half[cell];  // 0 for a cell holding a zero byte
+      const bool is_blank = (cell & 0xFF) == 0;
+      const bool one_byte = !is_blank && ((cell >> 8) == 0 || ascii != 0);
+      detail::Store2(p + to, is_blank ? blanks : ascii != 0 ? ascii : cell);
+      to += one_byte ? 1 : 2;
       if (k + 1 < g.columns && s > 0) {
         std::memmove(p + to, p + from + 2, s);
         to += s;
