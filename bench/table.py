@@ -3,7 +3,9 @@
 operation's throughput as a ratio to memcpy of the same size in the same run, for each kernel,
 with the spread of the repeated runs (the largest minus the smallest, over the median); marks the
 best kernel's ratios below their goals (held at results of 16 MiB and more), compares the scalar
-kernel with the plain byte loops, and warns when memcpy itself varied by more than 20%."""
+kernel with the plain byte loops, shows each layout option's throughput against the same layout
+without it (the options are held to 80% of that), and warns when memcpy itself varied by more
+than 20%."""
 import json
 import statistics
 import sys
@@ -13,8 +15,12 @@ from collections import OrderedDict
 GOALS = [("SlantedText", 0.5), ("DecorateText", 0.3),
          ("ClassicalLayout[n=5]", 0.3), ("ClassicalLayout[n=5,trad]", 0.3),
          ("ClassicalLayout[n=1000]", 0.3), ("ClassicalLayout[n=1000,trad]", 0.3),
-         ("ClassicalLayout", 0.25), ("ToTraditional", 0.4), ("ToFullWidth", 0.4),
+         ("ToTraditional", 0.4), ("ToFullWidth", 0.4),
          ("ToHalfWidth", 0.4), ("RemoveLineBreaks", 0.3)]
+# The layout options, against the layout they change: half width's against half width alone.
+OPTIONS_PREFIX = "ClassicalLayout[n=5,"
+OPTIONS_GOAL = 0.8
+OPTIONS_BASE = {"ClassicalLayout[n=5,half,blanks]": "ClassicalLayout[n=5,half]"}
 MEMCPY_SPREAD = 0.20
 KERNELS = ["scalar", "sse2", "avx2"]  # plainest first; the last one present is the best
 
@@ -77,6 +83,22 @@ def main():
             if g is not None and size >= 16 << 20 and best in by_kernel:
                 ok = statistics.median(by_kernel[best]) / memcpy >= g
                 mark = f"  >= {g:<4} {'ok' if ok else 'BELOW'}"
+            print(f"{op:<34}{cells}{mark}")
+        options = [op for op in ops if op.startswith(OPTIONS_PREFIX) and op != "ClassicalLayout[n=5,trad]"
+                   and op not in OPTIONS_BASE.values()]
+        if options:
+            print(f"{'layout option, against without it':<34}" + "".join(f"{k:>14}" for k in kernels)
+                  + "  goal")
+        for op in options:
+            base = ops.get(OPTIONS_BASE.get(op, "ClassicalLayout[n=5]"), {})
+            cells = ""
+            for k in kernels:
+                v, b = ops[op].get(k), base.get(k)
+                cells += f"{statistics.median(v) / statistics.median(b):>14.2f}" if v and b else f"{'':>14}"
+            mark = ""
+            if size >= 16 << 20 and best in ops[op] and best in base:
+                ok = statistics.median(ops[op][best]) / statistics.median(base[best]) >= OPTIONS_GOAL
+                mark = f"  >= {OPTIONS_GOAL:<4} {'ok' if ok else 'BELOW'}"
             print(f"{op:<34}{cells}{mark}")
         for op, by_kernel in ops.items():
             if not op.startswith("PlainLoop"):
