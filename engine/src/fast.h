@@ -56,8 +56,6 @@ const std::uint16_t* TraditionalPairTable();
 // The same with every bracket, quotation mark and dash then turned to its vertical form; after the
 // traditional table or on its own.
 const std::uint16_t* VerticalPairTable(bool after_traditional);
-// The vertical forms of rows A1 and A3 alone, the pairs of lead A1 at trail, of A3 at 256 + trail.
-const std::uint16_t* VerticalRowsTable();
 // The ASCII byte of every pair that has a half-width form, else 0.
 const unsigned char* HalfWidthPairTable();
 

@@ -41,17 +41,6 @@ class Block {
     return Mask(_mm256_and_si256(_mm256_cmpgt_epi8(lo_, low), _mm256_cmpgt_epi8(high, lo_)),
                 _mm256_and_si256(_mm256_cmpgt_epi8(hi_, low), _mm256_cmpgt_epi8(high, hi_)));
   }
-  // Bytes from `from` to `to`, unsigned: x - from no more than to - from.
-  std::uint64_t Within(unsigned char from, unsigned char to) const {
-    const __m256i f = _mm256_set1_epi8(static_cast<char>(from));
-    const __m256i span = _mm256_set1_epi8(static_cast<char>(to - from));
-    const auto in = [&](__m256i v) {
-      const __m256i d = _mm256_sub_epi8(v, f);
-      return _mm256_cmpeq_epi8(_mm256_min_epu8(d, span), d);
-    };
-    return Mask(in(lo_), in(hi_));
-  }
-
  private:
   static std::uint64_t Mask(__m256i a, __m256i b) {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(a))) |
@@ -122,6 +111,63 @@ inline unsigned char MapBlock(const unsigned char* p, std::uint64_t leads,
                       Pick(in_hi, even_hi, odd_up_hi, static_cast<std::uint32_t>(from_even >> 32),
                            static_cast<std::uint32_t>(from_odd >> 32)));
   return static_cast<unsigned char>(_mm256_extract_epi8(odd_hi, 31));
+}
+
+// 16 bytes in both lanes.
+inline __m256i Lanes(const unsigned char* p) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// The vertical forms without look-ups: per byte, as if it were a lead, the trail of its form
+// (0 for none) from the next byte by shuffles.
+inline __m256i VerticalTrails(__m256i v, __m256i t, const VerticalRows& r) {
+  const __m256i index = _mm256_sub_epi8(t, _mm256_set1_epi8(static_cast<char>(0xAA)));
+  const __m256i in_a1 = _mm256_and_si256(
+      _mm256_cmpeq_epi8(_mm256_min_epu8(index, _mm256_set1_epi8(31)), index),
+      _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xA1))));
+  const __m256i a1 = _mm256_blendv_epi8(_mm256_shuffle_epi8(Lanes(r.a1 + 16), index),
+                                        _mm256_shuffle_epi8(Lanes(r.a1), index),
+                                        _mm256_cmpgt_epi8(_mm256_set1_epi8(16), index));
+  const __m256i low = _mm256_and_si256(t, _mm256_set1_epi8(15));
+  const __m256i in_a3 =
+      _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(Lanes(r.a3_from), low), t),
+                       _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xA3))));
+  return _mm256_or_si256(_mm256_and_si256(a1, in_a1),
+                         _mm256_and_si256(_mm256_shuffle_epi8(Lanes(r.a3_to), low), in_a3));
+}
+
+// Always through the tables, never only where a form is: a branch on that costs more than it
+// saves.
+inline unsigned char MapWorkingBlock(const WorkingParams& w, const unsigned char* p,
+                                     std::uint64_t leads, unsigned char* dst) {
+  if (!w.vertical) return MapBlock(p, leads, w.pairs, dst);
+  const auto* in = reinterpret_cast<const __m256i*>(p);
+  const auto* next = reinterpret_cast<const __m256i*>(p + 1);  // each byte's next one
+  const __m256i in_lo = _mm256_loadu_si256(in), in_hi = _mm256_loadu_si256(in + 1);
+  const __m256i trail_lo = VerticalTrails(in_lo, _mm256_loadu_si256(next), *w.vertical);
+  const __m256i trail_hi = VerticalTrails(in_hi, _mm256_loadu_si256(next + 1), *w.vertical);
+  const __m256i zero = _mm256_setzero_si256();
+  const std::uint64_t none =
+      static_cast<std::uint64_t>(static_cast<unsigned>(
+          _mm256_movemask_epi8(_mm256_cmpeq_epi8(trail_lo, zero)))) |
+      static_cast<std::uint64_t>(static_cast<unsigned>(
+          _mm256_movemask_epi8(_mm256_cmpeq_epi8(trail_hi, zero))))
+          << 32;
+  const std::uint64_t forms = leads & ~none;  // the leads that change
+  // The trails one byte up, to where they go.
+  const __m256i up_lo =
+      _mm256_alignr_epi8(trail_lo, _mm256_permute2x128_si256(trail_lo, trail_lo, 0x08), 15);
+  const __m256i up_hi =
+      _mm256_alignr_epi8(trail_hi, _mm256_permute2x128_si256(trail_hi, trail_lo, 0x03), 15);
+  const __m256i lead = _mm256_set1_epi8(static_cast<char>(w.vertical->lead));
+  const std::uint64_t trails = forms << 1;
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                      Pick(in_lo, lead, up_lo, static_cast<std::uint32_t>(forms),
+                           static_cast<std::uint32_t>(trails)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32),
+                      Pick(in_hi, lead, up_hi, static_cast<std::uint32_t>(forms >> 32),
+                           static_cast<std::uint32_t>(trails >> 32)));
+  return forms >> 63 ? static_cast<unsigned char>(_mm256_extract_epi8(trail_hi, 31)) : p[64];
 }
 
 #include "kernel_blocks.inc"

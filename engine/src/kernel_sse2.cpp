@@ -38,18 +38,6 @@ class Block {
     }
     return Mask(m[0], m[1], m[2], m[3]);
   }
-  // Bytes from `from` to `to`, unsigned: x - from no more than to - from.
-  std::uint64_t Within(unsigned char from, unsigned char to) const {
-    const __m128i f = _mm_set1_epi8(static_cast<char>(from));
-    const __m128i span = _mm_set1_epi8(static_cast<char>(to - from));
-    __m128i m[4];
-    for (int k = 0; k < 4; ++k) {
-      const __m128i d = _mm_sub_epi8(v_[k], f);
-      m[k] = _mm_cmpeq_epi8(_mm_min_epu8(d, span), d);
-    }
-    return Mask(m[0], m[1], m[2], m[3]);
-  }
-
  private:
   static std::uint64_t Mask(__m128i a, __m128i b, __m128i c, __m128i d) {
     const auto bits = [](__m128i x) {
@@ -92,6 +80,12 @@ inline unsigned char MapBlock(const unsigned char* p, std::uint64_t leads,
     Store2(dst + k, table[Load2(p + k)]);
   }
   return dst[64];
+}
+
+// SSE2 has no byte shuffle: the vertical forms go through their pair table like any other.
+inline unsigned char MapWorkingBlock(const WorkingParams& w, const unsigned char* p,
+                                     std::uint64_t leads, unsigned char* dst) {
+  return MapBlock(p, leads, w.pairs, dst);
 }
 
 #include "kernel_blocks.inc"

@@ -37,6 +37,18 @@ struct Progress {
   std::size_t o = 0;
 };
 
+// The vertical forms as tables small enough for byte shuffles: every form has lead A6; every
+// source has lead A1 with a trail from AA to BF, or lead A3 with a trail whose low four bits no
+// other A3 source shares.
+struct VerticalRows {
+  unsigned char lead;          // of every form
+  unsigned char a1[32];        // the form's trail for lead A1 and trail AA + k; 0 where none
+  unsigned char a3_from[16];   // the source trail of lead A3 whose low four bits are k; a byte
+                               // whose low four bits are not k where none
+  unsigned char a3_to[16];     // its form's trail
+};
+const VerticalRows& VerticalShuffleRows();
+
 // The working text's walk (working.h): what each input character becomes.
 struct WorkingParams {
   const unsigned char* s;
@@ -45,9 +57,9 @@ struct WorkingParams {
   const std::uint16_t* pairs;    // what two-byte characters become; null for themselves
   const std::uint16_t* singles;  // what each byte below 0x80 becomes: its full-width form (or
                                  // the vertical one) when printable, itself otherwise
-  // When pairs changes only characters of lead A1 or A3: their forms, indexed by
-  // (lead & 2) << 7 | trail (a table small enough to stay at hand); null otherwise.
-  const std::uint16_t* patch_rows;
+  // When pairs is the vertical forms' table alone: the same forms for the kernels that map a
+  // block with byte shuffles rather than table look-ups; null otherwise.
+  const VerticalRows* vertical;
 };
 
 // Called at every line break the working text's count passes, with the length so far.

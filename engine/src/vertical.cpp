@@ -44,6 +44,31 @@ constexpr VerticalForm kVerticalForms[] = {
     {0xA3DF, 0xA6F4},  // ＿ ︳
 };
 
+// Called only when a form does not fit the shuffle tables' shape: not a constant expression, so
+// the build fails.
+void DoesNotFitTheShuffleTables() {}
+
+// The forms as byte-shuffle tables.
+constexpr detail::VerticalRows ShuffleRows() {
+  detail::VerticalRows r{};
+  r.lead = 0xA6;
+  for (unsigned k = 0; k < 16; ++k) r.a3_from[k] = static_cast<unsigned char>(k ^ 1);
+  for (const VerticalForm& f : kVerticalForms) {
+    const unsigned lead = f.from >> 8, trail = f.from & 0xFF;
+    if (f.to >> 8 != r.lead) DoesNotFitTheShuffleTables();
+    if (lead == 0xA1 && trail >= 0xAA && trail < 0xAA + 32) {
+      r.a1[trail - 0xAA] = static_cast<unsigned char>(f.to);
+    } else if (lead == 0xA3 && r.a3_from[trail & 15] == ((trail & 15) ^ 1)) {
+      r.a3_from[trail & 15] = static_cast<unsigned char>(trail);
+      r.a3_to[trail & 15] = static_cast<unsigned char>(f.to);
+    } else {
+      DoesNotFitTheShuffleTables();
+    }
+  }
+  return r;
+}
+constexpr detail::VerticalRows kShuffleRows = ShuffleRows();
+
 // A pair table (PairIndex), identity but for the vertical forms, optionally after the
 // traditional table.
 std::unique_ptr<std::uint16_t[]> BuildPairTable(const std::uint16_t* first) {
@@ -69,18 +94,7 @@ const std::uint16_t* detail::VerticalPairTable(bool after_traditional) {
   return after_traditional ? traditional.get() : plain.get();
 }
 
-const std::uint16_t* detail::VerticalRowsTable() {
-  static const auto rows = [] {
-    std::array<std::uint16_t, 512> t{};
-    const std::uint16_t* pairs = VerticalPairTable(false);
-    for (unsigned trail = 0; trail < 256; ++trail) {
-      t[trail] = pairs[PairIndex(0xA1, static_cast<unsigned char>(trail))];
-      t[256 + trail] = pairs[PairIndex(0xA3, static_cast<unsigned char>(trail))];
-    }
-    return t;
-  }();
-  return rows.data();
-}
+const detail::VerticalRows& detail::VerticalShuffleRows() { return kShuffleRows; }
 
 Text ToVerticalPunctuation(TextView t) {
   using namespace detail;

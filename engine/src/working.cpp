@@ -35,7 +35,7 @@ WorkingText::WorkingText(TextView input, WorkingSteps steps)
          : steps.traditional ? TraditionalPairTable()
                              : nullptr,
          SingleWordTable(steps.vertical),
-         steps.vertical && !steps.traditional ? VerticalRowsTable() : nullptr} {}
+         steps.vertical && !steps.traditional ? &VerticalShuffleRows() : nullptr} {}
 
 // One character of the input at s[i] (i < n): passes its 0 to 2 working bytes to emit and
 // advances i; true when it was a line break. The walks keep their state in locals, which the

@@ -372,5 +372,36 @@ TEST(ClassicalTest, LargeTextsWithLayoutOptions) {
   });
 }
 
+TEST(ClassicalTest, VerticalFormsOfEveryPair) {
+  // Every two-byte character next to every other lead, at both parities of the input and of the
+  // cells (after a one-byte ASCII character, after a tab), without and with traditional: the
+  // kernels find the vertical forms by shuffles or look-ups, and must miss none and invent none,
+  // a lead byte that is some character's trail among them.
+  Text pairs;
+  for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+      pairs += static_cast<char>(lead);
+      pairs += static_cast<char>(trail);
+      pairs += static_cast<char>(trail);  // a trail byte as the next character's lead
+      pairs += static_cast<char>(lead);
+    }
+  }
+  test::ForEachKernel([&](std::string_view kernel) {
+    SCOPED_TRACE(kernel);
+    for (const char* prefix : {"", "a", "\t"}) {
+      for (bool traditional : {false, true}) {
+        ClassicalOptions o = Plain();
+        o.vertical_punctuation = true;
+        o.traditional = traditional;
+        const Text input = prefix + pairs;
+        const MaybeText got = ClassicalLayout(input, "7", o);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(test::FirstDifference(*got, test::DirectClassical(input, 7, o)), "")
+            << "after " << Hex(prefix) << (traditional ? ", traditional" : "");
+      }
+    }
+  });
+}
+
 }  // namespace
 }  // namespace quillora
