@@ -56,40 +56,86 @@ class CellSource {
                                      : ' '),
         joined_(!o.line_columns),
         text_(input, steps_) {}
+  CellSource(const CellSource&) = delete;  // the kernels hold its address
+  CellSource& operator=(const CellSource&) = delete;
 
   // Writes the next `cells` cells into out (two bytes each); returns how many holes they hold.
   std::int64_t Fill(unsigned char* out, std::int64_t cells) {
     if (joined_) return Finish(out, text_.Read(out, 2 * static_cast<std::size_t>(cells)), cells);
-    std::int64_t holes = 0;
-    while (cells > 0) {
+    buffer_ = out;
+    room_ = 2 * static_cast<std::size_t>(cells);
+    first_row_ = at_row_;
+    line_start_ = 0;
+    holes_ = 0;
+    std::size_t o = 0;
+    while (o < room_) {
       if (between_lines_) {  // always at the top of a column
         text_.NextLine();
         between_lines_ = false;
+        line_start_ = o;
       }
-      // A line's text runs on from column to column like the joined text does, in one read.
-      const std::size_t want = 2 * static_cast<std::size_t>(cells);
-      const std::size_t got = text_.ReadLine(out, want);
-      if (got == want) {
-        holes += Finish(out, got, cells);
-        at_row_ = (at_row_ + cells) % rows_;
+      // A line's text runs on from column to column like the joined text does, in one read,
+      // and so do the lines after it while their padding fits (PadLine).
+      o += text_.ReadLine(out + o, room_ - o, line_ends_);
+      if (o == room_) {
+        at_row_ = RowAt(o);
         between_lines_ = at_row_ == 0 && text_.Exhausted();
-        return holes;
+        break;
       }
-      // The line ends here: blanks to the foot of its last column (a whole blank column for an
-      // empty line), then the next line.
-      const std::int64_t used = at_row_ + static_cast<std::int64_t>((got + 1) / 2);
-      const std::int64_t foot = std::max<std::int64_t>(1, (used + rows_ - 1) / rows_) * rows_;
-      const std::int64_t span = std::min(foot - at_row_, cells);
-      holes += Finish(out, got, span);
-      out += 2 * span;
-      cells -= span;
-      at_row_ = (at_row_ + span) % rows_;
+      // The line ends here: padded to its foot, or to the end of the cells.
+      o = Pad(o, std::min(Foot(o), room_));
+      at_row_ = RowAt(o);
       between_lines_ = at_row_ == 0;
     }
-    return holes;
+    return holes_;
   }
 
  private:
+  // With line columns: the row of byte o of the cells.
+  std::int64_t RowAt(std::size_t o) const {
+    return (first_row_ + static_cast<std::int64_t>(o / 2)) % rows_;
+  }
+  // Where the padding of the line that ends at byte `end` ends: the foot of the line's last
+  // column, or for an empty line at the top of a column, of a whole blank column.
+  std::size_t Foot(std::size_t end) const {
+    // A line starts at the top of a column but in the first of the cells, where it goes on.
+    const std::int64_t top = line_start_ == 0 ? first_row_ : 0;
+    const std::int64_t used = top + static_cast<std::int64_t>((end - line_start_ + 1) / 2);
+    const std::int64_t foot = std::max<std::int64_t>(1, (used + rows_ - 1) / rows_) * rows_;
+    return line_start_ + 2 * static_cast<std::size_t>(foot - top);
+  }
+  // An odd last byte's hole, then blanks, from `end` to `to`; the next line starts there.
+  std::size_t Pad(std::size_t end, std::size_t to) {
+    if (end % 2) {
+      buffer_[end++] = 0;
+      ++holes_;
+    }
+    if (end < to) std::memset(buffer_ + end, blank_, to - end);
+    line_start_ = to;
+    return to;
+  }
+  // The kernels' call at a line end they pass: the padding, when it leaves them room.
+  static std::size_t PadLine(void* context, unsigned char* end) {
+    auto& self = *static_cast<CellSource*>(context);
+    const auto at = static_cast<std::size_t>(end - self.buffer_);
+    const std::size_t foot = self.Foot(at);
+    if (foot > self.room_ || self.room_ - foot < detail::kWriteSlack) return detail::kNoRoom;
+    if (foot - at <= 16) {
+      // A short padding (most are: half a column on average) as one store, room enough after
+      // it; an odd line's hole goes first.
+      char blanks[16];
+      std::memset(blanks, self.blank_, sizeof blanks);
+      std::memcpy(end + (at % 2), blanks, sizeof blanks);
+      if (at % 2) {
+        *end = 0;
+        ++self.holes_;
+      }
+      self.line_start_ = foot;
+      return foot - at;
+    }
+    return self.Pad(at, foot) - at;
+  }
+
   // The `got` bytes of text at out become cells: an odd last byte followed by a hole, then blanks
   // up to `cells`.
   std::int64_t Finish(unsigned char* out, std::size_t got, std::int64_t cells) {
@@ -110,6 +156,12 @@ class CellSource {
   detail::WorkingText text_;
   std::int64_t at_row_ = 0;     // with line columns: where the current column has got to
   bool between_lines_ = false;  // ... and whether its line has ended
+  const detail::LineEnds line_ends_{&CellSource::PadLine, this};
+  unsigned char* buffer_ = nullptr;  // ... and during a Fill: its cells
+  std::size_t room_ = 0;
+  std::int64_t first_row_ = 0;  // the row of the first of them
+  std::size_t line_start_ = 0;  // where the current line's cells began (or the first cell)
+  std::int64_t holes_ = 0;
 };
 
 // Cells [first, first + count) of the columns in `block` (column after column, `rows` cells

@@ -22,8 +22,8 @@ Progress NoCount(const WorkingParams&, std::size_t from, const BreakSink*, bool&
   break_last = false;
   return {from, 0};
 }
-Progress NoRead(const WorkingParams&, std::size_t from, unsigned char*, std::size_t, bool,
-                bool& line_ended) {
+Progress NoRead(const WorkingParams&, std::size_t from, unsigned char*, std::size_t,
+                const LineEnds*, bool& line_ended) {
   line_ended = false;
   return {from, 0};
 }

@@ -62,6 +62,16 @@ struct WorkingParams {
   const VerticalRows* vertical;
 };
 
+// Called by the working text's read, line by line, at every line end it passes: the line's
+// output ends at `end`. Returns how many bytes it put there before the next line's output (what
+// pads the line's last column), leaving kWriteSlack bytes of the output free after them, or
+// kNoRoom to end the read after the line break instead.
+struct LineEnds {
+  std::size_t (*on_line_end)(void* context, unsigned char* end);
+  void* context;
+};
+inline constexpr std::size_t kNoRoom = ~std::size_t{0};
+
 // Called at every line break the working text's count passes, with the length so far.
 struct BreakSink {
   void (*on_break)(void* context, std::size_t length);
@@ -92,10 +102,10 @@ struct Kernel {
   Progress (*working_count)(const WorkingParams& w, std::size_t from, const BreakSink* sink,
                             bool& break_last);
   // The working text from s + from into out, at most `want` bytes and only while a whole block's
-  // output surely fits; with stop_at_line_end, up to and over the next line break (then
-  // `line_ended`).
+  // output surely fits; with `lines`, line by line: every line end it passes goes to `lines`,
+  // and where that has no room the read ends after the line break (then `line_ended`).
   Progress (*working_read)(const WorkingParams& w, std::size_t from, unsigned char* out,
-                           std::size_t want, bool stop_at_line_end, bool& line_ended);
+                           std::size_t want, const LineEnds* lines, bool& line_ended);
 
   // Cells of two bytes from columns to rows: row j (at out + j * row_size) gets cell j of
   // `count` columns, the k-th of them starting at `first` + k * step (step is plus or minus the

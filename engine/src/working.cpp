@@ -75,21 +75,15 @@ inline bool Step(const WorkingParams& w, std::size_t& i, Emit&& emit) {
   return false;
 }
 
-std::size_t WorkingText::Count(const std::function<void(std::size_t)>* on_break,
-                               bool& ends_on_break) const {
-  const BreakSink sink{[](void* f, std::size_t length) {
-                         (*static_cast<const std::function<void(std::size_t)>*>(f))(length);
-                       },
-                       const_cast<std::function<void(std::size_t)>*>(on_break)};
+std::size_t WorkingText::Count(const BreakSink* on_break, bool& ends_on_break) const {
   bool break_last;
-  const Progress blocks =
-      ActiveKernel().working_count(w_, 0, on_break ? &sink : nullptr, break_last);
+  const Progress blocks = ActiveKernel().working_count(w_, 0, on_break, break_last);
   std::size_t i = blocks.i, length = blocks.o;
   ends_on_break = break_last && i == w_.n;
   const auto count = [&length](unsigned char, unsigned char, int k) { length += k; };
   while (i < w_.n) {
     const bool line_break = Step(w_, i, count);
-    if (line_break && on_break) (*on_break)(length);
+    if (line_break && on_break) on_break->on_break(on_break->context, length);
     ends_on_break = line_break && i == w_.n;
   }
   return length;
@@ -100,19 +94,8 @@ std::size_t WorkingText::Length() const {
   return Count(nullptr, ends_on_break);
 }
 
-void WorkingText::LineLengths(const std::function<void(std::size_t)>& on_line) const {
-  std::size_t line_start = 0;
-  const std::function<void(std::size_t)> on_break = [&](std::size_t length) {
-    on_line(length - line_start);
-    line_start = length;
-  };
-  bool ends_on_break;
-  const std::size_t length = Count(&on_break, ends_on_break);
-  // The text after the last line break is a line unless it is empty.
-  if (w_.n > 0 && !ends_on_break) on_line(length - line_start);
-}
-
-std::size_t WorkingText::ReadOn(unsigned char* out, std::size_t want, bool stop_at_line_end) {
+std::size_t WorkingText::ReadOn(unsigned char* out, std::size_t want, const LineEnds* lines) {
+  const bool stop_at_line_end = lines != nullptr;
   std::size_t o = 0;
   while (pending_count_ > 0 && o < want) {
     out[o++] = pending_[0];
@@ -123,7 +106,7 @@ std::size_t WorkingText::ReadOn(unsigned char* out, std::size_t want, bool stop_
   const std::size_t n = w_.n;
   bool ended;
   const Progress blocks =
-      ActiveKernel().working_read(w_, at_, out + o, want - o, stop_at_line_end, ended);
+      ActiveKernel().working_read(w_, at_, out + o, want - o, lines, ended);
   std::size_t i = blocks.i;
   o += blocks.o;
   if (ended) {
