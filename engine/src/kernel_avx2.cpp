@@ -119,21 +119,27 @@ inline __m256i Lanes(const unsigned char* p) {
 }
 
 // The vertical forms without look-ups: per byte, as if it were a lead, the trail of its form
-// (0 for none) from the next byte by shuffles.
+// (0 for none) from the next byte by shuffles. A shuffle gives 0 where its index has bit 7 set:
+// adding 0x70 with saturation keeps an index below 16 and sets bit 7 on every other.
 inline __m256i VerticalTrails(__m256i v, __m256i t, const VerticalRows& r) {
+  const __m256i bias = _mm256_set1_epi8(0x70);
   const __m256i index = _mm256_sub_epi8(t, _mm256_set1_epi8(static_cast<char>(0xAA)));
-  const __m256i in_a1 = _mm256_and_si256(
-      _mm256_cmpeq_epi8(_mm256_min_epu8(index, _mm256_set1_epi8(31)), index),
-      _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xA1))));
-  const __m256i a1 = _mm256_blendv_epi8(_mm256_shuffle_epi8(Lanes(r.a1 + 16), index),
-                                        _mm256_shuffle_epi8(Lanes(r.a1), index),
-                                        _mm256_cmpgt_epi8(_mm256_set1_epi8(16), index));
+  const __m256i a1 = _mm256_or_si256(
+      _mm256_shuffle_epi8(Lanes(r.a1), _mm256_adds_epu8(index, bias)),
+      _mm256_shuffle_epi8(Lanes(r.a1 + 16),
+                          _mm256_adds_epu8(_mm256_sub_epi8(index, _mm256_set1_epi8(16)), bias)));
   const __m256i low = _mm256_and_si256(t, _mm256_set1_epi8(15));
-  const __m256i in_a3 =
-      _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(Lanes(r.a3_from), low), t),
-                       _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xA3))));
-  return _mm256_or_si256(_mm256_and_si256(a1, in_a1),
-                         _mm256_and_si256(_mm256_shuffle_epi8(Lanes(r.a3_to), low), in_a3));
+  const __m256i a3 =
+      _mm256_and_si256(_mm256_shuffle_epi8(Lanes(r.a3_to), low),
+                       _mm256_cmpeq_epi8(_mm256_shuffle_epi8(Lanes(r.a3_from), low), t));
+  return _mm256_or_si256(
+      _mm256_and_si256(a1, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xA1)))),
+      _mm256_and_si256(a3, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xA3)))));
+}
+
+// 32 bytes one byte up: byte 0 from `before`'s byte 31.
+inline __m256i ByteUp(__m256i v, __m256i before) {
+  return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, before, 0x03), 15);
 }
 
 // Always through the tables, never only where a form is: a branch on that costs more than it
@@ -146,28 +152,21 @@ inline unsigned char MapWorkingBlock(const WorkingParams& w, const unsigned char
   const __m256i in_lo = _mm256_loadu_si256(in), in_hi = _mm256_loadu_si256(in + 1);
   const __m256i trail_lo = VerticalTrails(in_lo, _mm256_loadu_si256(next), *w.vertical);
   const __m256i trail_hi = VerticalTrails(in_hi, _mm256_loadu_si256(next + 1), *w.vertical);
+  // The leads that change, and their trails one byte up, where they go.
   const __m256i zero = _mm256_setzero_si256();
-  const std::uint64_t none =
-      static_cast<std::uint64_t>(static_cast<unsigned>(
-          _mm256_movemask_epi8(_mm256_cmpeq_epi8(trail_lo, zero)))) |
-      static_cast<std::uint64_t>(static_cast<unsigned>(
-          _mm256_movemask_epi8(_mm256_cmpeq_epi8(trail_hi, zero))))
-          << 32;
-  const std::uint64_t forms = leads & ~none;  // the leads that change
-  // The trails one byte up, to where they go.
-  const __m256i up_lo =
-      _mm256_alignr_epi8(trail_lo, _mm256_permute2x128_si256(trail_lo, trail_lo, 0x08), 15);
-  const __m256i up_hi =
-      _mm256_alignr_epi8(trail_hi, _mm256_permute2x128_si256(trail_hi, trail_lo, 0x03), 15);
+  const __m256i forms_lo = _mm256_andnot_si256(_mm256_cmpeq_epi8(trail_lo, zero),
+                                               ByteMask(static_cast<std::uint32_t>(leads)));
+  const __m256i forms_hi = _mm256_andnot_si256(_mm256_cmpeq_epi8(trail_hi, zero),
+                                               ByteMask(static_cast<std::uint32_t>(leads >> 32)));
   const __m256i lead = _mm256_set1_epi8(static_cast<char>(w.vertical->lead));
-  const std::uint64_t trails = forms << 1;
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
-                      Pick(in_lo, lead, up_lo, static_cast<std::uint32_t>(forms),
-                           static_cast<std::uint32_t>(trails)));
+                      _mm256_blendv_epi8(_mm256_blendv_epi8(in_lo, lead, forms_lo),
+                                         ByteUp(trail_lo, zero), ByteUp(forms_lo, zero)));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32),
-                      Pick(in_hi, lead, up_hi, static_cast<std::uint32_t>(forms >> 32),
-                           static_cast<std::uint32_t>(trails >> 32)));
-  return forms >> 63 ? static_cast<unsigned char>(_mm256_extract_epi8(trail_hi, 31)) : p[64];
+                      _mm256_blendv_epi8(_mm256_blendv_epi8(in_hi, lead, forms_hi),
+                                         ByteUp(trail_hi, trail_lo), ByteUp(forms_hi, forms_lo)));
+  const auto last = static_cast<unsigned char>(_mm256_extract_epi8(trail_hi, 31));
+  return (leads >> 63) && last ? last : p[64];
 }
 
 #include "kernel_blocks.inc"
