@@ -18,7 +18,7 @@ Progress NoWideBlocks(const unsigned char*, std::size_t, unsigned char*, std::si
 Progress NoPairBlocks(const unsigned char*, std::size_t, unsigned char*, const std::uint16_t*) {
   return {};
 }
-Progress NoCount(const WorkingParams&, std::size_t from, const BreakSink*, bool& break_last) {
+Progress NoCount(const WorkingParams&, std::size_t from, BreakLengths*, bool& break_last) {
   break_last = false;
   return {from, 0};
 }

@@ -72,6 +72,16 @@ struct LineEnds {
 };
 inline constexpr std::size_t kNoRoom = ~std::size_t{0};
 
+// Where the working text's count puts the length so far at each line break it passes, in order.
+// The count stops at a block when fewer places are left than a block can hold breaks, and says
+// so in `full`; called again from where it stopped, it goes on.
+struct BreakLengths {
+  std::size_t* lengths;
+  std::size_t capacity;  // at least kBlock / 2
+  std::size_t count;
+  bool full;
+};
+
 // Called at every line break the working text's count passes, with the length so far.
 struct BreakSink {
   void (*on_break)(void* context, std::size_t length);
@@ -96,10 +106,10 @@ struct Kernel {
   // word), the rest copied: same length.
   Progress (*map_pairs)(const unsigned char* s, std::size_t n, unsigned char* out,
                         const std::uint16_t* table);
-  // The working text from s + from: its length up to where the blocks end (in o), with every
-  // line break reported to `sink` when given; `break_last` says whether the last byte walked
-  // ended a line break.
-  Progress (*working_count)(const WorkingParams& w, std::size_t from, const BreakSink* sink,
+  // The working text from s + from: its length up to where the blocks end (in o), with the
+  // length at every line break put in `breaks` when given; `break_last` says whether the last
+  // byte walked ended a line break.
+  Progress (*working_count)(const WorkingParams& w, std::size_t from, BreakLengths* breaks,
                             bool& break_last);
   // The working text from s + from into out, at most `want` bytes and only while a whole block's
   // output surely fits; with `lines`, line by line: every line end it passes goes to `lines`,

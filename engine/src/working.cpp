@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
 
 #include "walk.h"
 
@@ -76,9 +77,23 @@ inline bool Step(const WorkingParams& w, std::size_t& i, Emit&& emit) {
 }
 
 std::size_t WorkingText::Count(const BreakSink* on_break, bool& ends_on_break) const {
+  // The blocks' line breaks, a thousand at a time.
+  std::size_t lengths[1024];
+  BreakLengths breaks{lengths, std::size(lengths), 0, false};
   bool break_last;
-  const Progress blocks = ActiveKernel().working_count(w_, 0, on_break, break_last);
-  std::size_t i = blocks.i, length = blocks.o;
+  std::size_t i = 0, length = 0;
+  for (;;) {
+    breaks.count = 0;
+    breaks.full = false;
+    const Progress blocks =
+        ActiveKernel().working_count(w_, i, on_break ? &breaks : nullptr, break_last);
+    for (std::size_t k = 0; k < breaks.count; ++k) {
+      on_break->on_break(on_break->context, length + lengths[k]);
+    }
+    i = blocks.i;
+    length += blocks.o;
+    if (!breaks.full) break;
+  }
   ends_on_break = break_last && i == w_.n;
   const auto count = [&length](unsigned char, unsigned char, int k) { length += k; };
   while (i < w_.n) {
