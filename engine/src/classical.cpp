@@ -98,7 +98,7 @@ class CellSource {
   // Where the padding of the line that ends at byte `end` ends: the foot of the line's last
   // column, or for an empty line at the top of a column, of a whole blank column.
   std::size_t Foot(std::size_t end) const {
-    // A line starts at the top of a column but in the first of the cells, where it goes on.
+    // A line starts at the top of a column, but for the one going on from the cells before these.
     const std::int64_t top = line_start_ == 0 ? first_row_ : 0;
     const std::int64_t used = top + static_cast<std::int64_t>((end - line_start_ + 1) / 2);
     const std::int64_t foot = std::max<std::int64_t>(1, (used + rows_ - 1) / rows_) * rows_;

@@ -41,6 +41,7 @@ class Block {
     return Mask(_mm256_and_si256(_mm256_cmpgt_epi8(lo_, low), _mm256_cmpgt_epi8(high, lo_)),
                 _mm256_and_si256(_mm256_cmpgt_epi8(hi_, low), _mm256_cmpgt_epi8(high, hi_)));
   }
+
  private:
   static std::uint64_t Mask(__m256i a, __m256i b) {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(a))) |

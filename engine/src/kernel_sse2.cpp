@@ -38,6 +38,7 @@ class Block {
     }
     return Mask(m[0], m[1], m[2], m[3]);
   }
+
  private:
   static std::uint64_t Mask(__m128i a, __m128i b, __m128i c, __m128i d) {
     const auto bits = [](__m128i x) {

@@ -41,11 +41,11 @@ struct Progress {
 // source has lead A1 with a trail from AA to BF, or lead A3 with a trail whose low four bits no
 // other A3 source shares.
 struct VerticalRows {
-  unsigned char lead;          // of every form
-  unsigned char a1[32];        // the form's trail for lead A1 and trail AA + k; 0 where none
-  unsigned char a3_from[16];   // the source trail of lead A3 whose low four bits are k; a byte
-                               // whose low four bits are not k where none
-  unsigned char a3_to[16];     // its form's trail
+  unsigned char lead;         // of every form
+  unsigned char a1[32];       // the form's trail for lead A1 and trail AA + k; 0 where none
+  unsigned char a3_from[16];  // the source trail of lead A3 whose low four bits are k; a byte
+                              // whose low four bits are not k where none
+  unsigned char a3_to[16];    // its form's trail
 };
 const VerticalRows& VerticalShuffleRows();
 

@@ -120,8 +120,7 @@ std::size_t WorkingText::ReadOn(unsigned char* out, std::size_t want, const Line
   if (stop_at_line_end && line_ended_) return o;
   const std::size_t n = w_.n;
   bool ended;
-  const Progress blocks =
-      ActiveKernel().working_read(w_, at_, out + o, want - o, lines, ended);
+  const Progress blocks = ActiveKernel().working_read(w_, at_, out + o, want - o, lines, ended);
   std::size_t i = blocks.i;
   o += blocks.o;
   if (ended) {
