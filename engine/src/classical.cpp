@@ -104,13 +104,20 @@ class CellSource {
     const std::int64_t foot = std::max<std::int64_t>(1, (used + rows_ - 1) / rows_) * rows_;
     return line_start_ + 2 * static_cast<std::size_t>(foot - top);
   }
-  // An odd last byte's hole, then blanks, from `end` to `to`; the next line starts there.
-  std::size_t Pad(std::size_t end, std::size_t to) {
+  // An odd last byte's hole, then blanks, from `end` to `to`; the next line starts there. With
+  // room after `to`, a short padding (most are: half a column on average) is one store.
+  std::size_t Pad(std::size_t end, std::size_t to, bool room_after = false) {
     if (end % 2) {
       buffer_[end++] = 0;
       ++holes_;
     }
-    if (end < to) std::memset(buffer_ + end, blank_, to - end);
+    if (room_after && to - end <= 16) {
+      char blanks[16];
+      std::memset(blanks, blank_, sizeof blanks);
+      std::memcpy(buffer_ + end, blanks, sizeof blanks);
+    } else if (end < to) {
+      std::memset(buffer_ + end, blank_, to - end);
+    }
     line_start_ = to;
     return to;
   }
@@ -120,20 +127,7 @@ class CellSource {
     const auto at = static_cast<std::size_t>(end - self.buffer_);
     const std::size_t foot = self.Foot(at);
     if (foot > self.room_ || self.room_ - foot < detail::kWriteSlack) return detail::kNoRoom;
-    if (foot - at <= 16) {
-      // A short padding (most are: half a column on average) as one store, room enough after
-      // it; an odd line's hole goes first.
-      char blanks[16];
-      std::memset(blanks, self.blank_, sizeof blanks);
-      std::memcpy(end + (at % 2), blanks, sizeof blanks);
-      if (at % 2) {
-        *end = 0;
-        ++self.holes_;
-      }
-      self.line_start_ = foot;
-      return foot - at;
-    }
-    return self.Pad(at, foot) - at;
+    return self.Pad(at, foot, true) - at;
   }
 
   // The `got` bytes of text at out become cells: an odd last byte followed by a hole, then blanks

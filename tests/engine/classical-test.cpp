@@ -17,13 +17,15 @@ using test::Hex;
 
 constexpr ClassicalOptions kPlain{false, false, true};  // nothing but full width
 
+struct LayoutCase {
+  const char* what;
+  Text input, per_column;
+  ClassicalOptions options;
+  Text expected;
+};
+
 TEST(ClassicalTest, Layouts) {
-  struct Case {
-    const char* what;
-    Text input, per_column;
-    ClassicalOptions options;
-    Text expected;
-  } cases[] = {
+  const LayoutCase cases[] = {
       {"worked example", "\xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5\xC1\xF9\xC6\xDF", "3", kPlain,
        "\xC6\xDF\xCB\xC4\xD2\xBB\r\n  \xCE\xE5\xB6\xFE\r\n  \xC1\xF9\xC8\xFD\r\n"},
       {"exact multiple of 2N: an empty column at the left",
@@ -50,7 +52,7 @@ TEST(ClassicalTest, Layouts) {
       {"traditional first", "\xB9\xFA", "1", {true, false, true}, "  \x87\xF8\r\n"},
       {"count read with ToInteger", "\xD2\xBB", "\xA3\xB1\xC1\xD0", kPlain, "  \xD2\xBB\r\n"},
   };
-  for (const Case& c : cases) {
+  for (const LayoutCase& c : cases) {
     const MaybeText r = ClassicalLayout(c.input, c.per_column, c.options);
     ASSERT_TRUE(r.has_value()) << c.what;
     EXPECT_EQ(Hex(*r), Hex(c.expected)) << c.what;
@@ -155,10 +157,9 @@ TEST(ClassicalTest, ReadingTheColumnsGivesTheTextBack) {
 #define QI "\xC6\xDF"    // 七
 #define IDEO "\xA1\xA1"  // ideographic space
 
-ClassicalOptions Plain() { return ClassicalOptions{false, false, true}; }
 template <class Set>
 ClassicalOptions With(Set set) {
-  ClassicalOptions o = Plain();
+  ClassicalOptions o = kPlain;
   set(o);
   return o;
 }
@@ -170,12 +171,7 @@ TEST(ClassicalTest, LayoutOptions) {
   const auto chat = [](ClassicalOptions& o) {
     o.full_width_blanks = o.vertical_punctuation = o.line_columns = o.height_from_lines = true;
   };
-  struct Case {
-    const char* what;
-    Text input, per_column;
-    ClassicalOptions options;
-    Text expected;
-  } cases[] = {
+  const LayoutCase cases[] = {
       {"a poem for a chat: one column a line, the first at the right",
        "\xB4\xB2\xC7\xB0\xC3\xF7\xD4\xC2\xB9\xE2\r\n\xD2\xC9\xCA\xC7\xB5\xD8\xC9\xCF\xCB\xAA", "",
        With(chat),
@@ -228,7 +224,7 @@ TEST(ClassicalTest, LayoutOptions) {
        With([](ClassicalOptions& o) { o.line_columns = o.remove_spaces = true; }),
        "\xA3\xE3\xA3\xE1\r\n  \xA3\xE2\r\n    \r\n    \r\n    \r\n"},
   };
-  for (const Case& c : cases) {
+  for (const LayoutCase& c : cases) {
     const MaybeText r = ClassicalLayout(c.input, c.per_column, c.options);
     ASSERT_TRUE(r.has_value()) << c.what;
     EXPECT_EQ(Hex(*r), Hex(c.expected)) << c.what;
@@ -358,7 +354,7 @@ TEST(ClassicalTest, LargeTextsWithLayoutOptions) {
     for (std::size_t i = 0; i < 2 * std::size(cases); ++i) {
       const Case& c = cases[i % std::size(cases)];
       const bool second = i >= std::size(cases);
-      ClassicalOptions o = Plain();
+      ClassicalOptions o = kPlain;
       o.full_width_blanks = o.vertical_punctuation = true;
       o.left_to_right = second;
       o.line_columns = c.lines;
@@ -390,7 +386,7 @@ TEST(ClassicalTest, VerticalFormsOfEveryPair) {
     SCOPED_TRACE(kernel);
     for (const char* prefix : {"", "a", "\t"}) {
       for (bool traditional : {false, true}) {
-        ClassicalOptions o = Plain();
+        ClassicalOptions o = kPlain;
         o.vertical_punctuation = true;
         o.traditional = traditional;
         const Text input = prefix + pairs;
