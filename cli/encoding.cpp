@@ -1,5 +1,6 @@
 #include "encoding.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -10,11 +11,6 @@ namespace quillora::cli {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
-// The length of the valid UTF-8 sequence that starts with byte c.
-std::size_t SequenceLength(unsigned char c) {
-  return c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-}
 
 // Names the character at byte `at` of valid UTF-8 text: code point, line and column. LF ends a
 // line, and so does CR LF, counted as one.
@@ -27,7 +23,7 @@ std::string DescribeCharacter(std::string_view text, std::size_t at, char32_t co
     } else if (c != '\r' || i + 1 >= at || text[i + 1] != '\n') {
       ++column;
     }
-    i += SequenceLength(c);
+    i += std::max<std::size_t>(1, Utf8SequenceLength(text, i));  // valid before `at`
   }
   char buf[96];
   std::snprintf(buf, sizeof buf, "U+%04X at line %zu, column %zu",
