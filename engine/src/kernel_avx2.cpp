@@ -172,9 +172,191 @@ inline unsigned char MapWorkingBlock(const WorkingParams& w, const unsigned char
 
 #include "kernel_blocks.inc"
 
+// ---- Half width by byte shuffles ----------------------------------------------------------
+
+// For each group of eight bytes, by which of them go (bit k: byte k): the shuffle that moves the
+// others to its front, in order.
+struct KeepShuffles {
+  std::uint64_t of[256];
+};
+constexpr KeepShuffles MakeKeepShuffles() {
+  KeepShuffles t{};
+  for (unsigned gone = 0; gone < 256; ++gone) {
+    std::uint64_t shuffle = 0;
+    unsigned kept = 0;
+    for (unsigned k = 0; k < 8; ++k) {
+      if (!((gone >> k) & 1)) shuffle |= std::uint64_t{k} << (8 * kept++);
+    }
+    t.of[gone] = shuffle;
+  }
+  return t;
+}
+constexpr KeepShuffles kKeep = MakeKeepShuffles();
+
+// Per byte, as if it were a lead and the next byte its trail: its half-width form, 0 for none.
+inline __m256i Splat(unsigned b) { return _mm256_set1_epi8(static_cast<char>(b)); }
+
+inline __m256i HalfForms(__m256i v, __m256i t) {
+  // Lead A3 with a trail from A1 to FE: the trail less its high bit.
+  const __m256i above_a1 = _mm256_sub_epi8(t, Splat(0xA1));
+  const __m256i a3 =
+      _mm256_and_si256(_mm256_cmpeq_epi8(v, Splat(0xA3)),
+                       _mm256_cmpeq_epi8(_mm256_min_epu8(above_a1, Splat(0xFE - 0xA1)), above_a1));
+  // Lead A1: the ideographic space, ～, ☆ and ★.
+  const __m256i a1 = _mm256_or_si256(
+      _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(t, Splat(0xA1)), Splat(' ')),
+                      _mm256_and_si256(_mm256_cmpeq_epi8(t, Splat(0xAB)), Splat('~'))),
+      _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(t, Splat(1)), Splat(0xEF)), Splat('*')));
+  return _mm256_or_si256(_mm256_and_si256(a3, _mm256_and_si256(t, Splat(0x7F))),
+                         _mm256_and_si256(_mm256_cmpeq_epi8(v, Splat(0xA1)), a1));
+}
+
+// The 32 bytes of v less those whose bit is set in `gone`, to out + o, in groups of eight; each
+// group stores eight bytes, so up to o + 32 may be written.
+inline void Squeeze32(__m256i v, std::uint32_t gone, unsigned char* out, std::size_t& o) {
+  for (int half = 0; half < 2; ++half, gone >>= 16) {
+    const __m128i lane = half ? _mm256_extracti128_si256(v, 1) : _mm256_castsi256_si128(v);
+    const unsigned lo = gone & 0xFF, hi = (gone >> 8) & 0xFF;
+    const __m128i kept = _mm_shuffle_epi8(
+        lane, _mm_set_epi64x(static_cast<long long>(kKeep.of[hi] + 0x0808080808080808ull),
+                             static_cast<long long>(kKeep.of[lo])));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + o), kept);
+    o += 8 - Bits(lo);
+    _mm_storeh_pd(reinterpret_cast<double*>(out + o), _mm_castsi128_pd(kept));
+    o += 8 - Bits(hi);
+  }
+}
+
+// Every character that shrinks found for the whole block at once, its lead made its ASCII byte,
+// and the trails squeezed out group by group: no branch that depends on the text. A trail that
+// goes with the block's byte 63 is the next block's byte 0.
+Progress HalfWidthByShuffles(const unsigned char* s, std::size_t n, unsigned char* out) {
+  Walk w(s, n, 0);
+  std::size_t o = 0;
+  bool trail_gone = false;  // byte 0 is the trail of a character that shrank
+  for (; w.More();) {
+    const unsigned char* p = w.At();
+    const Block b(p);
+    const Chars c = w.Scan(b);
+    const auto* in = reinterpret_cast<const __m256i*>(p);
+    const auto* next = reinterpret_cast<const __m256i*>(p + 1);
+    const __m256i in_lo = _mm256_loadu_si256(in), in_hi = _mm256_loadu_si256(in + 1);
+    const __m256i form_lo = HalfForms(in_lo, _mm256_loadu_si256(next));
+    const __m256i form_hi = HalfForms(in_hi, _mm256_loadu_si256(next + 1));
+    const __m256i zero = _mm256_setzero_si256();
+    const std::uint64_t none =
+        static_cast<std::uint64_t>(
+            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(form_lo, zero)))) |
+        static_cast<std::uint64_t>(
+            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(form_hi, zero))))
+            << 32;
+    const std::uint64_t shrinks = c.leads & ~none;
+    const std::uint64_t gone = shrinks << 1 | static_cast<std::uint64_t>(trail_gone);
+    trail_gone = (shrinks >> 63) != 0;
+    assert(o + kBlock <= w.Position() + kBlock);
+    Squeeze32(_mm256_blendv_epi8(in_lo, form_lo, ByteMask(static_cast<std::uint32_t>(shrinks))),
+              static_cast<std::uint32_t>(gone), out, o);
+    Squeeze32(
+        _mm256_blendv_epi8(in_hi, form_hi, ByteMask(static_cast<std::uint32_t>(shrinks >> 32))),
+        static_cast<std::uint32_t>(gone >> 32), out, o);
+    w.Next(c);
+  }
+  std::size_t i = w.Position();
+  if (trail_gone) {
+    ++i;
+  } else if (w.TrailFirst()) {
+    out[o++] = s[i++];
+  }
+  return {i, o};
+}
+
+// ---- Full width by byte shuffles ----------------------------------------------------------
+
+// For each group of eight bytes, by which of them widen (bit k: byte k): per output byte, the
+// index of the byte it comes from in the group's eight bytes (a widened one's lead among them)
+// followed by the eight trails.
+struct WidenShuffles {
+  unsigned char of[256][16];
+};
+constexpr WidenShuffles MakeWidenShuffles() {
+  WidenShuffles t{};
+  for (unsigned wide = 0; wide < 256; ++wide) {
+    unsigned o = 0;
+    for (unsigned char k = 0; k < 8; ++k) {
+      t.of[wide][o++] = k;
+      if ((wide >> k) & 1) t.of[wide][o++] = k + 8;
+    }
+  }
+  return t;
+}
+constexpr WidenShuffles kWiden = MakeWidenShuffles();
+
+// The shuffles of two groups, to the low lane and the high one.
+inline __m256i WidenShuffles2(unsigned low, unsigned high) {
+  return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(kWiden.of[high]),
+                             reinterpret_cast<const __m128i*>(kWiden.of[low]));
+}
+
+// A widened group to out + o: sixteen bytes stored, 8 + Bits(wide) kept.
+inline void StoreGroup(__m128i v, unsigned wide, unsigned char* out, std::size_t& o) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), v);
+  o += 8 + Bits(wide);
+}
+
+// 32 bytes whose printable one-byte characters are the bits of `wide`, to out + o with those
+// made full width. Each 128-bit lane holds a group's eight bytes (leads for the ones that widen)
+// and their eight trails, from which the group's output is shuffled; each group stores sixteen
+// bytes.
+inline void Widen32(__m256i x, std::uint32_t wide, unsigned char* out, std::size_t& o) {
+  const __m256i space = _mm256_cmpeq_epi8(x, Splat(' ')), tilde = _mm256_cmpeq_epi8(x, Splat('~'));
+  const __m256i lead = _mm256_blendv_epi8(
+      x, _mm256_blendv_epi8(Splat(0xA3), Splat(0xA1), _mm256_or_si256(space, tilde)),
+      ByteMask(wide));
+  const __m256i trail = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(_mm256_or_si256(x, Splat(0x80)), Splat(0xA1), space), Splat(0xAB), tilde);
+  // Groups 0 and 2 of the 32 bytes, then 1 and 3.
+  const __m256i even = _mm256_unpacklo_epi64(lead, trail), odd = _mm256_unpackhi_epi64(lead, trail);
+  const unsigned w0 = wide & 0xFF, w1 = (wide >> 8) & 0xFF, w2 = (wide >> 16) & 0xFF,
+                 w3 = wide >> 24;
+  const __m256i v02 = _mm256_shuffle_epi8(even, WidenShuffles2(w0, w2));
+  const __m256i v13 = _mm256_shuffle_epi8(odd, WidenShuffles2(w1, w3));
+  StoreGroup(_mm256_castsi256_si128(v02), w0, out, o);
+  StoreGroup(_mm256_castsi256_si128(v13), w1, out, o);
+  StoreGroup(_mm256_extracti128_si256(v02, 1), w2, out, o);
+  StoreGroup(_mm256_extracti128_si256(v13, 1), w3, out, o);
+}
+
+// Every printable one-byte character of a block widened group by group, with no branch that
+// depends on the text; every other byte (a trail at byte 0 among them) copied as it stands.
+Progress FullWidthByShuffles(const unsigned char* s, std::size_t n, unsigned char* out,
+                             std::size_t size) {
+  Walk w(s, n, 0);
+  std::size_t o = 0;
+  for (; w.More(o, size);) {
+    const unsigned char* p = w.At();
+    const Block b(p);
+    const Chars c = w.Scan(b);
+    const std::uint64_t wide = c.singles & b.Printable();
+    const auto* in = reinterpret_cast<const __m256i*>(p);
+    Widen32(_mm256_loadu_si256(in), static_cast<std::uint32_t>(wide), out, o);
+    Widen32(_mm256_loadu_si256(in + 1), static_cast<std::uint32_t>(wide >> 32), out, o);
+    _mm_prefetch(reinterpret_cast<const char*>(out + o) + 8 * kBlock, _MM_HINT_T0);
+    w.Next(c);
+  }
+  std::size_t i = w.Position();
+  if (w.TrailFirst()) out[o++] = s[i++];
+  return {i, o};
+}
+
+constexpr Kernel WithByteShuffles(Kernel k) {
+  k.full_width = &FullWidthByShuffles;
+  k.half_width = &HalfWidthByShuffles;
+  return k;
+}
+
 }  // namespace avx2
 
-const Kernel kAvx2Kernel = avx2::Implementation("avx2");
+const Kernel kAvx2Kernel = avx2::WithByteShuffles(avx2::Implementation("avx2"));
 
 }  // namespace quillora::detail
 
