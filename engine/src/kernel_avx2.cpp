@@ -60,6 +60,9 @@ inline void Copy64(unsigned char* dst, const unsigned char* src) {
 inline std::size_t Bits(std::uint64_t m) { return static_cast<std::size_t>(_mm_popcnt_u64(m)); }
 inline int LowestBit(std::uint64_t m) { return static_cast<int>(_tzcnt_u64(m)); }
 
+// b in every byte.
+inline __m256i Splat(unsigned b) { return _mm256_set1_epi8(static_cast<char>(b)); }
+
 // Bit k of m set: byte k all ones.
 inline __m256i ByteMask(std::uint32_t m) {
   const __m256i spread = _mm256_shuffle_epi8(
@@ -194,21 +197,27 @@ constexpr KeepShuffles MakeKeepShuffles() {
 constexpr KeepShuffles kKeep = MakeKeepShuffles();
 
 // Per byte, as if it were a lead and the next byte its trail: its half-width form, 0 for none.
-inline __m256i Splat(unsigned b) { return _mm256_set1_epi8(static_cast<char>(b)); }
-
 inline __m256i HalfForms(__m256i v, __m256i t) {
   // Lead A3 with a trail from A1 to FE: the trail less its high bit.
   const __m256i above_a1 = _mm256_sub_epi8(t, Splat(0xA1));
   const __m256i a3 =
       _mm256_and_si256(_mm256_cmpeq_epi8(v, Splat(0xA3)),
                        _mm256_cmpeq_epi8(_mm256_min_epu8(above_a1, Splat(0xFE - 0xA1)), above_a1));
-  // Lead A1: the ideographic space, ～, ☆ and ★.
-  const __m256i a1 = _mm256_or_si256(
-      _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(t, Splat(0xA1)), Splat(' ')),
-                      _mm256_and_si256(_mm256_cmpeq_epi8(t, Splat(0xAB)), Splat('~'))),
-      _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(t, Splat(1)), Splat(0xEF)), Splat('*')));
-  return _mm256_or_si256(_mm256_and_si256(a3, _mm256_and_si256(t, Splat(0x7F))),
-                         _mm256_and_si256(_mm256_cmpeq_epi8(v, Splat(0xA1)), a1));
+  // Lead A1 with the ideographic space, ～, ☆ or ★, whose trails differ in their low four bits:
+  // by those, the trail that must be there (elsewhere a byte with other low bits) and its form.
+  const __m256i low = _mm256_and_si256(t, Splat(0x0F));
+  const __m256i a1_trails = _mm256_setr_epi8(
+      1, static_cast<char>(0xA1), 3, 2, 5, 4, 7, 6, 9, 8, 11, static_cast<char>(0xAB), 13, 12,
+      static_cast<char>(0xEE), static_cast<char>(0xEF), 1, static_cast<char>(0xA1), 3, 2, 5, 4, 7,
+      6, 9, 8, 11, static_cast<char>(0xAB), 13, 12, static_cast<char>(0xEE),
+      static_cast<char>(0xEF));
+  const __m256i a1_forms = _mm256_setr_epi8(0, ' ', 0, 0, 0, 0, 0, 0, 0, 0, 0, '~', 0, 0, '*', '*',
+                                            0, ' ', 0, 0, 0, 0, 0, 0, 0, 0, 0, '~', 0, 0, '*', '*');
+  const __m256i a1 =
+      _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(v, Splat(0xA1)),
+                                        _mm256_cmpeq_epi8(_mm256_shuffle_epi8(a1_trails, low), t)),
+                       _mm256_shuffle_epi8(a1_forms, low));
+  return _mm256_or_si256(_mm256_and_si256(a3, _mm256_and_si256(t, Splat(0x7F))), a1);
 }
 
 // The 32 bytes of v less those whose bit is set in `gone`, to out + o, in groups of eight; each

@@ -315,5 +315,27 @@ TEST(TextTest, VerticalPunctuation) {
   });
 }
 
+// The width forms are found for whole blocks at once: every pair with a lead that has them, at
+// every place in a block (shifted a byte at a time), with every kernel.
+TEST(TextTest, WidthFormsOfEveryPairInEveryPlace) {
+  test::ForEachKernel([](std::string_view kernel) {
+    SCOPED_TRACE(kernel);
+    for (const char lead : {'\xA1', '\xA3'}) {
+      Text pairs;
+      for (int trail = 0; trail < 256; ++trail) {
+        pairs += lead;
+        pairs += static_cast<char>(trail);
+      }
+      for (std::size_t shift = 0; shift < 64 && !HasFailure(); ++shift) {
+        // Followed by more than the blocks leave to the byte loop after them.
+        Text t = Text(shift, 'a') + pairs;
+        for (int k = 0; k < 100; ++k) t += "\xD6\xD0";
+        EXPECT_EQ(test::FirstDifference(ToHalfWidth(t), test::NaiveHalfWidth(t)), "") << shift;
+        EXPECT_EQ(test::FirstDifference(ToFullWidth(t), test::NaiveFullWidth(t)), "") << shift;
+      }
+    }
+  });
+}
+
 }  // namespace
 }  // namespace quillora
