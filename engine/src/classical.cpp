@@ -375,9 +375,11 @@ MaybeText ClassicalLayout(TextView input, TextView per_column, const ClassicalOp
   const std::size_t column_bytes = static_cast<std::size_t>(2 * g.rows);
   if (2 * column_bytes <= kBlockBytes) {
     // Blocks of whole columns, each written row by row: every row gets a run of cells at once.
-    // No more columns a block than the page has: a short text takes a small block.
-    const std::int64_t per_block =
-        std::min<std::int64_t>(static_cast<std::int64_t>(kBlockBytes / column_bytes), g.columns);
+    // No more columns a block than the page has: a short text takes a small block. A multiple
+    // of eight columns, which the kernels transpose eight at a time, where that is one at least.
+    std::int64_t per_block = static_cast<std::int64_t>(kBlockBytes / column_bytes);
+    if (per_block >= 8) per_block = per_block / 8 * 8;
+    per_block = std::min(per_block, g.columns);
     // The kernels read 16 bytes from any cell: room for that past the last column.
     std::vector<unsigned char> block(static_cast<std::size_t>(per_block) * column_bytes + 16);
     for (std::int64_t c = 0; c < g.columns; c += per_block) {
