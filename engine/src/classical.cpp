@@ -274,8 +274,17 @@ std::size_t HalveCells(char* page, const Page& g, char blank) {
   const auto s = static_cast<std::size_t>(g.separator);
   std::size_t from = 0, to = 0;
   const auto blanks = static_cast<std::uint16_t>(static_cast<unsigned char>(blank) * 0x101);
+  const detail::Kernel& kernel = detail::ActiveKernel();
   for (std::int64_t j = 0; j < g.rows; ++j) {
-    for (std::int64_t k = 0; k < g.columns; ++k, from += 2) {
+    std::int64_t k = 0;
+    if (s == 0) {  // the row's cells side by side: by blocks as far as they go
+      const detail::Progress done =
+          kernel.halve_cells(p + from, static_cast<std::size_t>(g.columns), blanks, p + to);
+      k = static_cast<std::int64_t>(done.i);
+      from += 2 * done.i;
+      to += done.o;
+    }
+    for (; k < g.columns; ++k, from += 2) {
       // Without branches: which of the four a cell is depends on the text, and a mispredicted
       // branch costs more than the choice.
       const std::uint16_t cell = detail::Load2(p + from);

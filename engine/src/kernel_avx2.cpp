@@ -357,7 +357,35 @@ Progress FullWidthByShuffles(const unsigned char* s, std::size_t n, unsigned cha
   return {i, o};
 }
 
+// ---- Half width cell by cell ----------------------------------------------------------
+
+// Sixteen cells at a time: each cell's form from its two bytes, and the second byte of every
+// cell that becomes one byte squeezed out.
+Progress HalveCellsByShuffles(const unsigned char* cells, std::size_t count, std::uint16_t blanks,
+                              unsigned char* out) {
+  const __m256i first_bytes = _mm256_set1_epi16(0x00FF), second_bytes = _mm256_set1_epi16(-256);
+  const __m256i blank_cells = _mm256_set1_epi16(static_cast<short>(blanks));
+  const __m256i zero = _mm256_setzero_si256();
+  std::size_t k = 0, o = 0;
+  for (; k + 16 <= count; k += 16) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + 2 * k));
+    // Each cell's form at its first byte (its second byte standing as the trail), 0 at its second.
+    const __m256i form = _mm256_and_si256(HalfForms(v, _mm256_srli_epi16(v, 8)), first_bytes);
+    const __m256i blank = _mm256_cmpeq_epi16(_mm256_and_si256(v, first_bytes), zero);
+    const __m256i formed = _mm256_xor_si256(_mm256_cmpeq_epi16(form, zero), _mm256_set1_epi8(-1));
+    const __m256i one_byte = _mm256_andnot_si256(
+        blank,
+        _mm256_or_si256(_mm256_cmpeq_epi16(_mm256_and_si256(v, second_bytes), zero), formed));
+    const __m256i value =
+        _mm256_blendv_epi8(_mm256_blendv_epi8(v, form, formed), blank_cells, blank);
+    const auto gone = static_cast<std::uint32_t>(_mm256_movemask_epi8(one_byte)) & 0xAAAAAAAAu;
+    Squeeze32(value, gone, out, o);
+  }
+  return {k, o};
+}
+
 constexpr Kernel WithByteShuffles(Kernel k) {
+  k.halve_cells = &HalveCellsByShuffles;
   k.full_width = &FullWidthByShuffles;
   k.half_width = &HalfWidthByShuffles;
   return k;

@@ -28,6 +28,10 @@ Progress NoRead(const WorkingParams&, std::size_t from, unsigned char*, std::siz
   return {from, 0};
 }
 
+Progress NoCellBlocks(const unsigned char*, std::size_t, std::uint16_t, unsigned char*) {
+  return {};
+}
+
 void ColumnsToRows(const unsigned char* first, std::ptrdiff_t step, std::size_t rows,
                    std::size_t count, unsigned char* out, std::size_t row_size) {
   for (std::size_t j = 0; j < rows; ++j) {
@@ -50,8 +54,8 @@ void InterleaveMarker(const unsigned char* cells, std::size_t count, std::uint16
 
 }  // namespace
 
-const Kernel kScalarKernel{"scalar",      &NoLineBreak,   &NoBlocks,        &NoSize,
-                           &NoWideBlocks, &NoBlocks,      &NoPairBlocks,    &NoCount,
-                           &NoRead,       &ColumnsToRows, &InterleaveMarker};
+const Kernel kScalarKernel{"scalar",      &NoLineBreak,   &NoBlocks,     &NoSize,
+                           &NoWideBlocks, &NoBlocks,      &NoPairBlocks, &NoCount,
+                           &NoRead,       &ColumnsToRows, &NoCellBlocks, &InterleaveMarker};
 
 }  // namespace quillora::detail

@@ -123,6 +123,12 @@ struct Kernel {
   // columns need 16 readable bytes past the last one.
   void (*columns_to_rows)(const unsigned char* first, std::ptrdiff_t step, std::size_t rows,
                           std::size_t count, unsigned char* out, std::size_t row_size);
+  // Half width cell by cell, from `count` cells of two bytes at `cells` into out (which may be
+  // `cells` itself, or before it): a cell whose first byte is 0 becomes `blanks`, a cell whose
+  // second byte is 0 its first byte, a cell with a half-width form that form, any other cell
+  // itself. Stops (in i, a count of cells) where its blocks end; the rest is the caller's.
+  Progress (*halve_cells)(const unsigned char* cells, std::size_t count, std::uint16_t blanks,
+                          unsigned char* out);
   // `cells` cells of two bytes, each after the two-byte marker: 4 * cells bytes.
   void (*interleave_marker)(const unsigned char* cells, std::size_t count, std::uint16_t marker,
                             unsigned char* out);
