@@ -231,7 +231,7 @@ inline void Squeeze32(__m256i v, std::uint32_t gone, unsigned char* out, std::si
                              static_cast<long long>(kKeep.of[lo])));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + o), kept);
     o += 8 - Bits(lo);
-    _mm_storeh_pd(reinterpret_cast<double*>(out + o), _mm_castsi128_pd(kept));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + o), _mm_unpackhi_epi64(kept, kept));
     o += 8 - Bits(hi);
   }
 }
