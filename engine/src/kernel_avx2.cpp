@@ -262,7 +262,7 @@ Progress HalfWidthByShuffles(const unsigned char* s, std::size_t n, unsigned cha
     const std::uint64_t shrinks = c.leads & ~none;
     const std::uint64_t gone = shrinks << 1 | static_cast<std::uint64_t>(trail_gone);
     trail_gone = (shrinks >> 63) != 0;
-    assert(o + kBlock <= w.Position() + kBlock);
+    assert(o <= w.Position());  // so each group's eight-byte store stays behind what was read
     Squeeze32(_mm256_blendv_epi8(in_lo, form_lo, ByteMask(static_cast<std::uint32_t>(shrinks))),
               static_cast<std::uint32_t>(gone), out, o);
     Squeeze32(
@@ -384,6 +384,7 @@ Progress HalveCellsByShuffles(const unsigned char* cells, std::size_t count, std
   return {k, o};
 }
 
+// The shared walks, with these in place of those that move bytes by the run.
 constexpr Kernel WithByteShuffles(Kernel k) {
   k.halve_cells = &HalveCellsByShuffles;
   k.full_width = &FullWidthByShuffles;

@@ -5,7 +5,8 @@
 //   scalar  no blocks at all: every operation is its own plain byte loop (the reference, and the
 //           path of every processor that is not x86-64)
 //   sse2    the block walk on 16-byte vectors, the x86-64 baseline
-//   avx2    the same walk on 32-byte vectors, for processors that have AVX2 and BMI2
+//   avx2    the same walk on 32-byte vectors, for processors that have AVX2 and BMI2, and byte
+//           shuffles where characters change width
 //
 // Every block operation has the same contract: it walks whole blocks from a character start of
 // the input and returns where it stopped, again a character start, together with what it wrote;
