@@ -13,9 +13,10 @@ namespace quillora {
 namespace {
 
 // Cells held at once while a block of columns is transposed: small enough for the second-level
-// cache, large enough that every row of tall columns gets a run of cells long enough to stream to
-// (with 1000 rows, half a kilobyte each), and the only memory the layout takes besides its result.
-constexpr std::size_t kBlockBytes = 512 * 1024;
+// cache (1.25 to 2 MiB a core on current x86-64), large enough that every row of tall columns gets
+// a run of cells long enough to stream to (with 1000 rows, a kilobyte each), and the only memory
+// the layout takes besides its result.
+constexpr std::size_t kBlockBytes = 1024 * 1024;
 
 // Where the cells go in the result. Every cell has a slot of two bytes; a cell of one byte (the
 // odd last byte of a column's text) leaves a zero byte after it, a hole, which no text holds and

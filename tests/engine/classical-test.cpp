@@ -104,13 +104,15 @@ TEST(ClassicalTest, MatchesTheStepByStepDefinition) {
 }
 
 TEST(ClassicalTest, LargeTextsAcrossBlocksAndLongColumns) {
-  // Short columns fill many blocks of columns; very long ones take the other path. Odd lengths
-  // (a tab shifts the cells) and a last column that is full, partial or empty all occur.
+  // Short columns fill many blocks of columns; very long ones (two of them more than a megabyte)
+  // take the other path. Odd lengths (a tab shifts the cells) and a last column that is full,
+  // partial or empty all occur.
   struct Case {
     std::int32_t per_column;
     std::size_t length;
-  } cases[] = {{5, 700000},     {5, 700001},     {1000, 1500000},  {37, 300000},
-               {70000, 300001}, {70000, 280000}, {200000, 100000}, {1, 200000}};
+  } cases[] = {{5, 700000},       {5, 700001},     {1000, 1500000},  {37, 300000},
+               {70000, 300001},   {70000, 280000}, {200000, 100000}, {1, 200000},
+               {300000, 1300001}, {600000, 100000}};
   test::ForEachKernel([&](std::string_view kernel) {
     SCOPED_TRACE(kernel);
     std::mt19937 rng(5);
