@@ -384,63 +384,8 @@ Progress HalveCellsByShuffles(const unsigned char* cells, std::size_t count, std
   return {k, o};
 }
 
-// ---- Columns to rows, sixteen columns at a time -------------------------------------------
-
-// Eight rows of sixteen 16-bit cells: each 128-bit lane transposed as eight by eight.
-inline void Transpose8x2(__m256i v[8]) {
-  __m256i a[8], b[8];
-  for (int k = 0; k < 4; ++k) {
-    a[2 * k] = _mm256_unpacklo_epi16(v[2 * k], v[2 * k + 1]);
-    a[2 * k + 1] = _mm256_unpackhi_epi16(v[2 * k], v[2 * k + 1]);
-  }
-  for (int k = 0; k < 2; ++k) {
-    b[4 * k] = _mm256_unpacklo_epi32(a[4 * k], a[4 * k + 2]);
-    b[4 * k + 1] = _mm256_unpackhi_epi32(a[4 * k], a[4 * k + 2]);
-    b[4 * k + 2] = _mm256_unpacklo_epi32(a[4 * k + 1], a[4 * k + 3]);
-    b[4 * k + 3] = _mm256_unpackhi_epi32(a[4 * k + 1], a[4 * k + 3]);
-  }
-  for (int k = 0; k < 4; ++k) {
-    v[2 * k] = _mm256_unpacklo_epi64(b[k], b[k + 4]);
-    v[2 * k + 1] = _mm256_unpackhi_epi64(b[k], b[k + 4]);
-  }
-}
-
-// As the shared transposition, with tiles of sixteen columns: the low lanes take eight columns,
-// the high lanes the eight after them, and each row of a tile is one 32-byte store.
-void ColumnsToRowsWide(const unsigned char* first, std::ptrdiff_t step, std::size_t rows,
-                       std::size_t count, unsigned char* out, std::size_t row_size) {
-  const std::size_t wide = count / 16 * 16;
-  for (std::size_t j = 0; j < rows; j += 8) {
-    const std::size_t tile_rows = rows - j < 8 ? rows - j : 8;
-    const unsigned char* column = first + 2 * static_cast<std::ptrdiff_t>(j);
-    unsigned char* row = out + j * row_size;
-    for (std::size_t k = 0; k < wide; k += 16, column += 16 * step, row += 32) {
-      if (k % 32 == 0) {  // each row's next line but three, once a line
-        for (std::size_t t = 0; t < tile_rows; ++t) {
-          _mm_prefetch(reinterpret_cast<const char*>(row + t * row_size) + 4 * kBlock, _MM_HINT_T0);
-        }
-      }
-      __m256i v[8];
-      for (std::size_t t = 0; t < 8; ++t) {
-        const unsigned char* c = column + static_cast<std::ptrdiff_t>(t) * step;
-        v[t] = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(c + 8 * step),
-                                   reinterpret_cast<const __m128i*>(c));
-      }
-      Transpose8x2(v);
-      for (std::size_t t = 0; t < tile_rows; ++t) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + t * row_size), v[t]);
-      }
-    }
-  }
-  if (wide < count) {
-    ColumnsToRows(first + static_cast<std::ptrdiff_t>(wide) * step, step, rows, count - wide,
-                  out + 2 * wide, row_size);
-  }
-}
-
 // The shared walks, with these in place of those that move bytes by the run.
 constexpr Kernel WithByteShuffles(Kernel k) {
-  k.columns_to_rows = &ColumnsToRowsWide;
   k.halve_cells = &HalveCellsByShuffles;
   k.full_width = &FullWidthByShuffles;
   k.half_width = &HalfWidthByShuffles;
