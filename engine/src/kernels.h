@@ -83,12 +83,6 @@ struct BreakLengths {
   bool full;
 };
 
-// Called at every line break the working text's count passes, with the length so far.
-struct BreakSink {
-  void (*on_break)(void* context, std::size_t length);
-  void* context;
-};
-
 struct Kernel {
   const char* name;
 

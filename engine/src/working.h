@@ -20,6 +20,12 @@ struct WorkingSteps {
   bool vertical = false;  // vertical punctuation, after everything else
 };
 
+// Called at every line break the working text's count passes, with the length so far.
+struct BreakSink {
+  void (*on_break)(void* context, std::size_t length);
+  void* context;
+};
+
 class WorkingText {
  public:
   WorkingText(TextView input, WorkingSteps steps);
