@@ -203,16 +203,9 @@ inline __m256i HalfForms(__m256i v, __m256i t) {
   const __m256i a3 =
       _mm256_and_si256(_mm256_cmpeq_epi8(v, Splat(0xA3)),
                        _mm256_cmpeq_epi8(_mm256_min_epu8(above_a1, Splat(0xFE - 0xA1)), above_a1));
-  // Lead A1 with the ideographic space, ～, ☆ or ★, whose trails differ in their low four bits:
-  // by those, the trail that must be there (elsewhere a byte with other low bits) and its form.
+  // Lead A1 with the ideographic space, ～, ☆ or ★ (kernels.h).
   const __m256i low = _mm256_and_si256(t, Splat(0x0F));
-  const __m256i a1_trails = _mm256_setr_epi8(
-      1, static_cast<char>(0xA1), 3, 2, 5, 4, 7, 6, 9, 8, 11, static_cast<char>(0xAB), 13, 12,
-      static_cast<char>(0xEE), static_cast<char>(0xEF), 1, static_cast<char>(0xA1), 3, 2, 5, 4, 7,
-      6, 9, 8, 11, static_cast<char>(0xAB), 13, 12, static_cast<char>(0xEE),
-      static_cast<char>(0xEF));
-  const __m256i a1_forms = _mm256_setr_epi8(0, ' ', 0, 0, 0, 0, 0, 0, 0, 0, 0, '~', 0, 0, '*', '*',
-                                            0, ' ', 0, 0, 0, 0, 0, 0, 0, 0, 0, '~', 0, 0, '*', '*');
+  const __m256i a1_trails = Lanes(kHalfFormRows.a1_trails), a1_forms = Lanes(kHalfFormRows.a1_forms);
   const __m256i a1 =
       _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(v, Splat(0xA1)),
                                         _mm256_cmpeq_epi8(_mm256_shuffle_epi8(a1_trails, low), t)),

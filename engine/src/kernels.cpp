@@ -23,7 +23,8 @@ namespace detail {
 namespace {
 
 #if QUILLORA_X86_KERNELS
-constexpr const Kernel* kCompiled[] = {&kScalarKernel, &kSse2Kernel, &kAvx2Kernel};
+constexpr const Kernel* kCompiled[] = {&kScalarKernel, &kSse2Kernel, &kAvx2Kernel,
+                                       &kAvx512Kernel};
 
 struct Registers {
   unsigned a = 0, b = 0, c = 0, d = 0;
@@ -61,6 +62,16 @@ bool HasAvx2() {
   const Registers seven = Cpuid(7, 0);
   const bool bmi1 = (seven.b >> 3) & 1, avx2 = (seven.b >> 5) & 1, bmi2 = (seven.b >> 8) & 1;
   return avx2 && bmi1 && bmi2;
+}
+
+// AVX2's requirements, AVX-512 F, BW, VL, VBMI and VBMI2, and the opmask and the upper halves
+// and upper sixteen of the vector registers saved by the operating system.
+bool HasAvx512() {
+  if (!HasAvx2() || (SavedState() & 0xE6) != 0xE6) return false;
+  const Registers seven = Cpuid(7, 0);
+  const bool f = (seven.b >> 16) & 1, bw = (seven.b >> 30) & 1, vl = (seven.b >> 31) & 1;
+  const bool vbmi = (seven.c >> 1) & 1, vbmi2 = (seven.c >> 6) & 1;
+  return f && bw && vl && vbmi && vbmi2;
 }
 #elif QUILLORA_SSE2_KERNEL
 constexpr const Kernel* kCompiled[] = {&kScalarKernel, &kSse2Kernel};
@@ -117,6 +128,10 @@ bool Runs(const Kernel& k) {
   if (&k == &kAvx2Kernel) {
     static const bool avx2 = HasAvx2();
     return avx2;
+  }
+  if (&k == &kAvx512Kernel) {
+    static const bool avx512 = HasAvx512();
+    return avx512;
   }
 #endif
   (void)k;

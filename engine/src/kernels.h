@@ -7,6 +7,9 @@
 //   sse2    the block walk on 16-byte vectors, the x86-64 baseline
 //   avx2    the same walk on 32-byte vectors, for processors that have AVX2 and BMI2, and byte
 //           shuffles where characters change width
+//   avx512  the same walk with a block in one 64-byte register and its masks in mask registers,
+//           and byte compression where characters change width, for processors with AVX-512
+//           VBMI2
 //
 // Every block operation has the same contract: it walks whole blocks from a character start of
 // the input and returns where it stopped, again a character start, together with what it wrote;
@@ -49,6 +52,17 @@ struct VerticalRows {
   unsigned char a3_to[16];    // its form's trail
 };
 const VerticalRows& VerticalShuffleRows();
+
+// The half-width forms of lead A1 for byte shuffles: the ideographic space, ～, ☆ and ★, whose
+// trails differ in their low four bits. By those bits: the trail that must be there (elsewhere a
+// byte with other low bits) and its form (0 for none).
+struct HalfFormRows {
+  unsigned char a1_trails[16];
+  unsigned char a1_forms[16];
+};
+inline constexpr HalfFormRows kHalfFormRows = {
+    {1, 0xA1, 3, 2, 5, 4, 7, 6, 9, 8, 11, 0xAB, 13, 12, 0xEE, 0xEF},
+    {0, ' ', 0, 0, 0, 0, 0, 0, 0, 0, 0, '~', 0, 0, '*', '*'}};
 
 // The working text's walk (working.h): what each input character becomes.
 struct WorkingParams {
@@ -145,6 +159,7 @@ extern const Kernel kScalarKernel;
 #define QUILLORA_SSE2_KERNEL 1
 extern const Kernel kSse2Kernel;
 extern const Kernel kAvx2Kernel;
+extern const Kernel kAvx512Kernel;
 #elif defined(__EMSCRIPTEN__) && defined(__SSE2__) && !defined(QUILLORA_NO_SIMD)
 #define QUILLORA_SSE2_KERNEL 1
 extern const Kernel kSse2Kernel;

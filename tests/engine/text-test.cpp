@@ -206,7 +206,10 @@ void ExpectTheDefinitions(const Text& t) {
   all.vertical_punctuation = true;
   ClassicalOptions lines = all;
   lines.line_columns = true;
-  for (const ClassicalOptions& o : {ClassicalOptions{false, false, true}, all, lines}) {
+  // Vertical forms alone: the kernels with byte shuffles find them without the pair table.
+  ClassicalOptions vertical{false, false, true};
+  vertical.vertical_punctuation = true;
+  for (const ClassicalOptions& o : {ClassicalOptions{false, false, true}, all, lines, vertical}) {
     EXPECT_EQ(FirstDifference(ClassicalLayout(t + "x", "3", o).value(),
                               test::DirectClassical(t + "x", 3, o)),
               "")
@@ -233,7 +236,8 @@ TEST(TextTest, BlockBoundaries) {
   const Text fillers[] = {"\xD6\xD0", "ab",
                           "\xD6\xD0"
                           "a"};
-  const Text pieces[] = {"\xB9\xFA", "\r\n", "\r", "\n", "\xA1\xA1", "\xB9\r\n", " ", "\xA3\xAC"};
+  const Text pieces[] = {"\xB9\xFA", "\r\n",     "\r", "\n",        "\xA1\xA1",
+                         "\xB9\r\n", " ",        "\xA3\xAC" /* ， */, "\xA1\xB6" /* 《 */};
   const auto fill = [](const Text& filler, std::size_t n) {
     Text t;
     while (t.size() < n) t += filler;

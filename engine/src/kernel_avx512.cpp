@@ -1,0 +1,374 @@
+// The block walks on 64-byte AVX-512 vectors: a block is one register, and what is asked of its
+// bytes comes back as a mask register, one bit a byte, with no gathering of bits. Only the
+// functions of this file are built for AVX-512 (a target region, as for the AVX2 kernel), and it
+// runs only on processors with AVX-512 F, BW, VL, VBMI and VBMI2 (Ice Lake, Zen 4 and later) whose
+// operating system saves the registers (kernels.cpp asks both).
+#include "kernels.h"
+
+#if QUILLORA_X86_KERNELS
+// GCC 12 takes the intrinsics' deliberately undefined starting values for uninitialized ones.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+
+#include <cassert>
+#include <cstring>
+
+#include "fast.h"
+#include "walk.h"
+
+#if defined(__clang__)
+#pragma clang attribute push(                                                                     \
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt"))), \
+    apply_to = function)
+#elif defined(__GNUC__)
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt")
+#endif
+
+namespace quillora::detail {
+
+namespace avx512 {
+
+inline __m512i Load64(const unsigned char* p) { return _mm512_loadu_si512(p); }
+inline void Store64(unsigned char* p, __m512i v) { _mm512_storeu_si512(p, v); }
+inline __m512i Splat(unsigned b) { return _mm512_set1_epi8(static_cast<char>(b)); }
+
+// The 64 bytes at p, in one register.
+class Block {
+ public:
+  explicit Block(const unsigned char* p) : v_(Load64(p)) {}
+  std::uint64_t High() const { return _mm512_movepi8_mask(v_); }
+  std::uint64_t Eq(unsigned char b) const { return _mm512_cmpeq_epi8_mask(v_, Splat(b)); }
+  // 0x20 to 0x7E: less than 0x5F once 0x20 is taken away, unsigned.
+  std::uint64_t Printable() const {
+    return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v_, Splat(0x20)), Splat(0x5F));
+  }
+  __m512i Bytes() const { return v_; }
+
+ private:
+  __m512i v_;
+};
+
+inline void Copy64(unsigned char* dst, const unsigned char* src) { Store64(dst, Load64(src)); }
+
+inline std::size_t Bits(std::uint64_t m) { return static_cast<std::size_t>(_mm_popcnt_u64(m)); }
+inline int LowestBit(std::uint64_t m) { return static_cast<int>(_tzcnt_u64(m)); }
+
+// Byte indices for the permutations.
+struct Indices {
+  unsigned char iota[64];        // k at byte k
+  unsigned char pairs_low[64];   // at bytes 2j and 2j + 1: j, 64 + j (j from 0 to 31)
+  unsigned char pairs_high[64];  // the same for j from 32 to 63
+};
+constexpr Indices MakeIndices() {
+  Indices t{};
+  for (unsigned k = 0; k < 64; ++k) {
+    t.iota[k] = static_cast<unsigned char>(k);
+    t.pairs_low[k] = static_cast<unsigned char>(k / 2 + (k % 2) * 64);
+    t.pairs_high[k] = static_cast<unsigned char>(32 + k / 2 + (k % 2) * 64);
+  }
+  return t;
+}
+constexpr Indices kIndices = MakeIndices();
+
+// Byte k of the result is byte k + 1 of v, byte 63 is `last`.
+inline __m512i ByteDown(__m512i v, unsigned char last) {
+  const __m512i next = _mm512_add_epi8(
+      Load64(kIndices.iota),
+      Splat(1));
+  return _mm512_permutex2var_epi8(v, next, _mm512_set1_epi8(static_cast<char>(last)));
+}
+
+// Byte k of the result is byte k - 1 of v, byte 0 is 0.
+inline __m512i ByteUp(__m512i v) {
+  const __m512i before = _mm512_sub_epi8(
+      Load64(kIndices.iota),
+      Splat(1));
+  return _mm512_maskz_permutexvar_epi8(~1ull, before, v);
+}
+
+// The table's entries for the 32 words at p, 2 bytes apart, in order.
+inline __m512i Gather32(const unsigned char* p, const std::uint16_t* table) {
+  const auto* base = reinterpret_cast<const int*>(table);  // reads 2 bytes past an entry
+  const __m512i a = _mm512_i32gather_epi32(
+      _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))), base, 2);
+  const __m512i b = _mm512_i32gather_epi32(
+      _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32))), base,
+      2);
+  return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(a)),
+                            _mm512_cvtepi32_epi16(b), 1);
+}
+
+inline unsigned char LastByte(__m512i v) {
+  return static_cast<unsigned char>(_mm_extract_epi8(_mm512_extracti32x4_epi32(v, 3), 15));
+}
+
+// The block through the pair table: every word at even bytes and at odd bytes through it (a
+// character with its lead at an odd byte straddles two words: its result moves one byte up), then
+// per byte from the even results, the odd ones or the input, as the leads say. `next` gets what a
+// lead at byte 63 makes of its trail, byte 64.
+inline __m512i MapVector(const unsigned char* p, std::uint64_t leads, const std::uint16_t* table,
+                         unsigned char& next) {
+  const __m512i even = Gather32(p, table), odd = Gather32(p + 1, table);
+  const std::uint64_t at_even = leads & 0x5555555555555555ull, at_odd = leads & ~at_even;
+  next = LastByte(odd);
+  return _mm512_mask_blend_epi8(at_odd | at_odd << 1,
+                                _mm512_mask_blend_epi8(at_even | at_even << 1, Load64(p), even),
+                                ByteUp(odd));
+}
+
+inline unsigned char MapBlock(const unsigned char* p, std::uint64_t leads,
+                              const std::uint16_t* table, unsigned char* dst) {
+  unsigned char next;
+  Store64(dst, MapVector(p, leads, table, next));
+  return next;
+}
+
+// 16 bytes in every lane.
+inline __m512i Lanes(const unsigned char* p) {
+  return _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// The vertical forms without look-ups in memory: per byte, as if it were a lead, the trail of its
+// form (0 for none) from the next byte.
+inline __m512i VerticalTrails(__m512i v, __m512i t, const VerticalRows& r) {
+  const __m512i index = _mm512_sub_epi8(t, Splat(0xAA));
+  const __m512i a1_rows = _mm512_castsi256_si512(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.a1)));
+  const __m512i a1 = _mm512_maskz_permutexvar_epi8(_mm512_cmplt_epu8_mask(index, Splat(32)),
+                                                   index, a1_rows);
+  const __m512i low = _mm512_and_si512(t, Splat(15));
+  const __m512i a3 = _mm512_maskz_shuffle_epi8(
+      _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(Lanes(r.a3_from), low), t), Lanes(r.a3_to), low);
+  return _mm512_or_si512(_mm512_maskz_mov_epi8(_mm512_cmpeq_epi8_mask(v, Splat(0xA1)), a1),
+                         _mm512_maskz_mov_epi8(_mm512_cmpeq_epi8_mask(v, Splat(0xA3)), a3));
+}
+
+// Always through the tables, never only where a form is: a branch on that costs more than it
+// saves.
+inline __m512i MapWorkingVector(const WorkingParams& w, const unsigned char* p,
+                                std::uint64_t leads, unsigned char& next) {
+  if (!w.vertical) return MapVector(p, leads, w.pairs, next);
+  const __m512i in = Load64(p);
+  const __m512i trail = VerticalTrails(in, Load64(p + 1), *w.vertical);
+  // The leads that change, and their trails one byte up, where they go.
+  const std::uint64_t forms = leads & _mm512_test_epi8_mask(trail, trail);
+  const unsigned char last = LastByte(trail);
+  next = (forms >> 63) ? last : p[64];
+  return _mm512_mask_blend_epi8(
+      forms << 1, _mm512_mask_blend_epi8(forms, in, Splat(w.vertical->lead)), ByteUp(trail));
+}
+
+inline unsigned char MapWorkingBlock(const WorkingParams& w, const unsigned char* p,
+                                     std::uint64_t leads, unsigned char* dst) {
+  unsigned char next;
+  Store64(dst, MapWorkingVector(w, p, leads, next));
+  return next;
+}
+
+#include "kernel_blocks.inc"
+
+// ---- The working text by compression ------------------------------------------------------
+
+// Each byte of a block gives at most two bytes of working text: a lead itself and its trail, a
+// one-byte character the two bytes of its word (or one, or none), a trail nothing. Both candidates
+// of every byte are put side by side, and the ones the block keeps are packed together by
+// compression, with no branch that depends on the text.
+
+// Of 32 bytes, the bits of `first` at even places and those of `second` at odd ones.
+inline std::uint64_t Interleave(std::uint32_t first, std::uint32_t second) {
+  return _pdep_u64(first, 0x5555555555555555ull) | _pdep_u64(second, 0xAAAAAAAAAAAAAAAAull);
+}
+
+// A word table's low bytes (or its high bytes) for the words below 0x80, as two registers.
+struct ByteTable {
+  __m512i low, high;  // entries 0 to 63, 64 to 127
+};
+inline ByteTable Bytes128(const std::uint16_t* words, int shift) {
+  const auto half = [&](int from) {
+    const __m512i a = _mm512_srli_epi16(_mm512_loadu_si512(words + from), shift);
+    const __m512i b = _mm512_srli_epi16(_mm512_loadu_si512(words + from + 32), shift);
+    return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi16_epi8(a)),
+                              _mm512_cvtepi16_epi8(b), 1);
+  };
+  return {half(0), half(64)};
+}
+inline __m512i Look(const ByteTable& t, __m512i index) {
+  return _mm512_permutex2var_epi8(t.low, index, t.high);  // by the index's low seven bits
+}
+
+Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte,
+                                  unsigned char* out, std::size_t want, const LineEnds* lines,
+                                  bool& line_ended) {
+  // Line by line, every line end is a stop: the walk by runs handles them.
+  if (lines) return WorkingRead(wp, from_byte, out, want, lines, line_ended);
+  line_ended = false;
+  const ByteTable leads_of = Bytes128(wp.singles, 0), trails_of = Bytes128(wp.singles, 8);
+  // Byte k of `first`, then byte k of `second`: for the block's bytes 0 to 31, then 32 to 63.
+  const __m512i low_pairs = Load64(kIndices.pairs_low), high_pairs = Load64(kIndices.pairs_high);
+  Walk w(wp.s, wp.n, from_byte);
+  std::size_t o = 0;
+  bool lf_first = false;
+  for (; w.More(o, want);) {
+    const unsigned char* p = w.At();
+    const Block block(p);
+    const WorkingBlock b(block, w, lf_first, wp.remove_spaces);
+    lf_first = b.ends_in_break();
+    __m512i x = block.Bytes(), y;
+    if (wp.pairs) {
+      unsigned char next;
+      x = MapWorkingVector(wp, p, b.c.leads, next);
+      y = ByteDown(x, next);
+    } else {
+      y = Load64(p + 1);
+    }
+    // A lead gives itself and the next byte; a one-byte character its word's bytes.
+    const __m512i first = _mm512_mask_blend_epi8(b.c.singles, x, Look(leads_of, x));
+    const __m512i second = _mm512_mask_blend_epi8(b.c.singles, y, Look(trails_of, x));
+    const std::uint64_t one = (b.c.leads | b.c.singles) & ~b.gone;
+    const std::uint64_t two = (b.c.leads | b.printable) & ~b.gone;
+    const std::uint64_t keep_low = Interleave(static_cast<std::uint32_t>(one),
+                                              static_cast<std::uint32_t>(two));
+    const std::uint64_t keep_high = Interleave(static_cast<std::uint32_t>(one >> 32),
+                                               static_cast<std::uint32_t>(two >> 32));
+    assert(o + 2 * kBlock <= want);
+    Store64(out + o, _mm512_maskz_compress_epi8(
+                         keep_low, _mm512_permutex2var_epi8(first, low_pairs, second)));
+    o += Bits(keep_low);
+    Store64(out + o, _mm512_maskz_compress_epi8(
+                         keep_high, _mm512_permutex2var_epi8(first, high_pairs, second)));
+    o += Bits(keep_high);
+    w.Next(b.c);
+  }
+  return {w.Position() + (w.TrailFirst() || lf_first ? 1 : 0), o};
+}
+
+// ---- Full width by compression ------------------------------------------------------------
+
+// Every byte of a block gives itself, a printable one-byte character its full-width form's two
+// bytes; a trail at byte 0 is given again as it stands, where the block before left it out.
+Progress FullWidthByCompression(const unsigned char* s, std::size_t n, unsigned char* out,
+                                std::size_t size) {
+  const __m512i low_pairs = Load64(kIndices.pairs_low), high_pairs = Load64(kIndices.pairs_high);
+  Walk w(s, n, 0);
+  std::size_t o = 0;
+  for (; w.More(o, size);) {
+    const Block b(w.At());
+    const Chars c = w.Scan(b);
+    const std::uint64_t wide = c.singles & b.Printable();
+    const __m512i x = b.Bytes();
+    const std::uint64_t space = b.Eq(' '), tilde = b.Eq('~');
+    const __m512i first = _mm512_mask_blend_epi8(
+        wide, x, _mm512_mask_blend_epi8(space | tilde, Splat(0xA3), Splat(0xA1)));
+    const __m512i second = _mm512_mask_blend_epi8(
+        tilde, _mm512_mask_blend_epi8(space, _mm512_or_si512(x, Splat(0x80)), Splat(0xA1)),
+        Splat(0xAB));
+    const std::uint64_t keep_low = Interleave(~0u, static_cast<std::uint32_t>(wide));
+    const std::uint64_t keep_high = Interleave(~0u, static_cast<std::uint32_t>(wide >> 32));
+    Store64(out + o, _mm512_maskz_compress_epi8(
+                         keep_low, _mm512_permutex2var_epi8(first, low_pairs, second)));
+    o += Bits(keep_low);
+    Store64(out + o, _mm512_maskz_compress_epi8(
+                         keep_high, _mm512_permutex2var_epi8(first, high_pairs, second)));
+    o += Bits(keep_high);
+    w.Next(c);
+  }
+  std::size_t i = w.Position();
+  if (w.TrailFirst()) out[o++] = s[i++];
+  return {i, o};
+}
+
+// ---- Half width by compression ------------------------------------------------------------
+
+// Per byte, as if it were a lead and the next byte its trail: its half-width form, 0 for none.
+inline __m512i HalfForms(__m512i v, __m512i t) {
+  // Lead A3 with a trail from A1 to FE: the trail less its high bit.
+  const std::uint64_t a3 = _mm512_cmpeq_epi8_mask(v, Splat(0xA3)) &
+                           _mm512_cmple_epu8_mask(_mm512_sub_epi8(t, Splat(0xA1)),
+                                                  Splat(0xFE - 0xA1));
+  // Lead A1 with the ideographic space, ～, ☆ or ★ (kernels.h).
+  const __m512i low = _mm512_and_si512(t, Splat(0x0F));
+  const std::uint64_t a1 =
+      _mm512_cmpeq_epi8_mask(v, Splat(0xA1)) &
+      _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(Lanes(kHalfFormRows.a1_trails), low), t);
+  return _mm512_mask_mov_epi8(
+      _mm512_maskz_shuffle_epi8(a1, Lanes(kHalfFormRows.a1_forms), low), a3,
+      _mm512_and_si512(t, Splat(0x7F)));
+}
+
+// Every character that shrinks found for the whole block at once, its lead made its ASCII byte,
+// and its trail left out by compression. A trail that goes with byte 63 is the next block's byte
+// 0. Each block stores 64 bytes at o, which never passes the block's own start: out may be s.
+Progress HalfWidthByCompression(const unsigned char* s, std::size_t n, unsigned char* out) {
+  Walk w(s, n, 0);
+  std::size_t o = 0;
+  bool trail_gone = false;  // byte 0 is the trail of a character that shrank
+  for (; w.More();) {
+    const unsigned char* p = w.At();
+    const Block b(p);
+    const Chars c = w.Scan(b);
+    const __m512i forms = HalfForms(b.Bytes(), Load64(p + 1));
+    const std::uint64_t shrinks = c.leads & _mm512_test_epi8_mask(forms, forms);
+    const std::uint64_t kept = ~(shrinks << 1 | static_cast<std::uint64_t>(trail_gone));
+    trail_gone = (shrinks >> 63) != 0;
+    assert(o <= w.Position());
+    Store64(out + o,
+            _mm512_maskz_compress_epi8(kept, _mm512_mask_blend_epi8(shrinks, b.Bytes(), forms)));
+    o += Bits(kept);
+    w.Next(c);
+  }
+  std::size_t i = w.Position();
+  if (trail_gone) {
+    ++i;
+  } else if (w.TrailFirst()) {
+    out[o++] = s[i++];
+  }
+  return {i, o};
+}
+
+// Thirty-two cells at a time: each cell's form from its two bytes, and the second byte of every
+// cell that becomes one byte left out by compression.
+Progress HalveCellsByCompression(const unsigned char* cells, std::size_t count,
+                                 std::uint16_t blanks, unsigned char* out) {
+  const __m512i first_bytes = _mm512_set1_epi16(0x00FF), second_bytes = _mm512_set1_epi16(-256);
+  const __m512i blank_cells = _mm512_set1_epi16(static_cast<short>(blanks));
+  std::size_t k = 0, o = 0;
+  for (; k + 32 <= count; k += 32) {
+    const __m512i v = Load64(cells + 2 * k);
+    // Each cell's form at its first byte (its second byte standing as the trail), 0 at its second.
+    const __m512i form = _mm512_and_si512(HalfForms(v, _mm512_srli_epi16(v, 8)), first_bytes);
+    const std::uint32_t blank = _mm512_testn_epi16_mask(v, first_bytes);
+    const std::uint32_t formed = _mm512_test_epi16_mask(form, form);
+    const std::uint32_t one_byte = ~blank & (_mm512_testn_epi16_mask(v, second_bytes) | formed);
+    const __m512i value = _mm512_mask_blend_epi16(
+        blank, _mm512_mask_blend_epi16(formed, v, form), blank_cells);
+    const std::uint64_t kept = ~_pdep_u64(one_byte, 0xAAAAAAAAAAAAAAAAull);
+    Store64(out + o, _mm512_maskz_compress_epi8(kept, value));
+    o += Bits(kept);
+  }
+  return {k, o};
+}
+
+constexpr Kernel WithCompression(Kernel k) {
+  k.working_read = &WorkingReadByCompression;
+  k.full_width = &FullWidthByCompression;
+  k.half_width = &HalfWidthByCompression;
+  k.halve_cells = &HalveCellsByCompression;
+  return k;
+}
+
+}  // namespace avx512
+
+const Kernel kAvx512Kernel = avx512::WithCompression(avx512::Implementation("avx512"));
+
+}  // namespace quillora::detail
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#elif defined(__GNUC__)
+#pragma GCC pop_options
+#endif
+
+#endif
