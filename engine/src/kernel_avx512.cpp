@@ -351,7 +351,66 @@ Progress HalveCellsByCompression(const unsigned char* cells, std::size_t count,
   return {k, o};
 }
 
+// ---- Columns to rows -----------------------------------------------------------------------
+
+// Tall columns a cache line at a time: tiles of eight columns and 32 cells, each column's 32 cells
+// one 64-byte load, transposed as four tiles of eight cells at once (the unpacks work within each
+// 16-byte lane), then stored as 32 row pieces of 16 bytes. Every line of a column is read once,
+// where tiles of eight cells read it four times. The rows left over, and short columns, go eight
+// at a time.
+void ColumnsToRowsByLines(const unsigned char* first, std::ptrdiff_t step, std::size_t rows,
+                          std::size_t count, unsigned char* out, std::size_t row_size) {
+  const std::size_t whole = count / 8 * 8;
+  std::size_t j = 0;
+  for (; j + 32 <= rows; j += 32) {
+    const unsigned char* column = first + 2 * static_cast<std::ptrdiff_t>(j);
+    unsigned char* row = out + j * row_size;
+    for (std::size_t k = 0; k < whole; k += 8, column += 8 * step, row += 16) {
+      if (k % 32 == 0) {  // each row's next line but three, once a line
+        for (std::size_t t = 0; t < 32; ++t) {
+          _mm_prefetch(reinterpret_cast<const char*>(row + t * row_size) + 4 * kBlock, _MM_HINT_T0);
+        }
+      }
+      __m512i v[8], a[8], b[8];
+      for (std::size_t t = 0; t < 8; ++t) v[t] = Load64(column + static_cast<std::ptrdiff_t>(t) * step);
+      for (int t = 0; t < 4; ++t) {
+        a[2 * t] = _mm512_unpacklo_epi16(v[2 * t], v[2 * t + 1]);
+        a[2 * t + 1] = _mm512_unpackhi_epi16(v[2 * t], v[2 * t + 1]);
+      }
+      for (int t = 0; t < 2; ++t) {
+        b[4 * t] = _mm512_unpacklo_epi32(a[4 * t], a[4 * t + 2]);
+        b[4 * t + 1] = _mm512_unpackhi_epi32(a[4 * t], a[4 * t + 2]);
+        b[4 * t + 2] = _mm512_unpacklo_epi32(a[4 * t + 1], a[4 * t + 3]);
+        b[4 * t + 3] = _mm512_unpackhi_epi32(a[4 * t + 1], a[4 * t + 3]);
+      }
+      for (int t = 0; t < 4; ++t) {
+        v[2 * t] = _mm512_unpacklo_epi64(b[t], b[t + 4]);
+        v[2 * t + 1] = _mm512_unpackhi_epi64(b[t], b[t + 4]);
+      }
+      // Lane L of v[t]: row 8L + t of the tile.
+      for (std::size_t t = 0; t < 8; ++t) {
+        unsigned char* r = row + t * row_size;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(r), _mm512_castsi512_si128(v[t]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(r + 8 * row_size),
+                         _mm512_extracti32x4_epi32(v[t], 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(r + 16 * row_size),
+                         _mm512_extracti32x4_epi32(v[t], 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(r + 24 * row_size),
+                         _mm512_extracti32x4_epi32(v[t], 3));
+      }
+    }
+    // The columns past the last whole tile, cell by cell.
+    for (std::size_t t = 0; t < 32; ++t) {
+      const unsigned char* src = first + static_cast<std::ptrdiff_t>(whole) * step + 2 * (j + t);
+      unsigned char* dst = out + (j + t) * row_size + 2 * whole;
+      for (std::size_t c = whole; c < count; ++c, dst += 2, src += step) std::memcpy(dst, src, 2);
+    }
+  }
+  if (j < rows) ColumnsToRows(first + 2 * j, step, rows - j, count, out + j * row_size, row_size);
+}
+
 constexpr Kernel WithCompression(Kernel k) {
+  k.columns_to_rows = &ColumnsToRowsByLines;
   k.working_read = &WorkingReadByCompression;
   k.full_width = &FullWidthByCompression;
   k.half_width = &HalfWidthByCompression;
