@@ -22,7 +22,7 @@ OPTIONS_PREFIX = "ClassicalLayout[n=5,"
 OPTIONS_GOAL = 0.8
 OPTIONS_BASE = {"ClassicalLayout[n=5,half,blanks]": "ClassicalLayout[n=5,half]"}
 MEMCPY_SPREAD = 0.20
-KERNELS = ["scalar", "sse2", "avx2"]  # plainest first; the last one present is the best
+KERNELS = ["scalar", "sse2", "avx2", "avx512"]  # plainest first; the last one present is the best
 
 
 def goal(name):

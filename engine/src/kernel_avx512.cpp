@@ -61,6 +61,8 @@ struct Indices {
   unsigned char iota[64];        // k at byte k
   unsigned char pairs_low[64];   // at bytes 2j and 2j + 1: j, 64 + j (j from 0 to 31)
   unsigned char pairs_high[64];  // the same for j from 32 to 63
+  unsigned char evens[64];       // 2k at byte k
+  unsigned char odds[64];        // 2k + 1 at byte k
 };
 constexpr Indices MakeIndices() {
   Indices t{};
@@ -68,6 +70,8 @@ constexpr Indices MakeIndices() {
     t.iota[k] = static_cast<unsigned char>(k);
     t.pairs_low[k] = static_cast<unsigned char>(k / 2 + (k % 2) * 64);
     t.pairs_high[k] = static_cast<unsigned char>(32 + k / 2 + (k % 2) * 64);
+    t.evens[k] = static_cast<unsigned char>(2 * k);
+    t.odds[k] = static_cast<unsigned char>(2 * k + 1);
   }
   return t;
 }
@@ -89,34 +93,39 @@ inline __m512i ByteUp(__m512i v) {
   return _mm512_maskz_permutexvar_epi8(~1ull, before, v);
 }
 
-// The table's entries for the 32 words at p, 2 bytes apart, in order.
-inline __m512i Gather32(const unsigned char* p, const std::uint16_t* table) {
-  const auto* base = reinterpret_cast<const int*>(table);  // reads 2 bytes past an entry
-  const __m512i a = _mm512_i32gather_epi32(
-      _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))), base, 2);
-  const __m512i b = _mm512_i32gather_epi32(
-      _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32))), base,
-      2);
-  return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(a)),
-                            _mm512_cvtepi32_epi16(b), 1);
-}
-
 inline unsigned char LastByte(__m512i v) {
   return static_cast<unsigned char>(_mm_extract_epi8(_mm512_extracti32x4_epi32(v, 3), 15));
 }
 
-// The block through the pair table: every word at even bytes and at odd bytes through it (a
-// character with its lead at an odd byte straddles two words: its result moves one byte up), then
-// per byte from the even results, the odd ones or the input, as the leads say. `next` gets what a
-// lead at byte 63 makes of its trail, byte 64.
+// The words at the bits of `at` (at most sixteen, two bytes apart or more) of 32 words, through
+// the table, back at their places; 0 elsewhere. Only those words are looked up: the others cost
+// a gather nothing.
+inline __m512i GatherAt(__m512i words, std::uint32_t at, const std::uint16_t* table) {
+  const auto* base = reinterpret_cast<const int*>(table);  // reads 2 bytes past an entry
+  const __m512i index =
+      _mm512_cvtepu16_epi32(_mm512_castsi512_si256(_mm512_maskz_compress_epi16(at, words)));
+  const auto count = static_cast<__mmask16>((1u << Bits(at)) - 1);
+  const __m512i found =
+      _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), count, index, base, 2);
+  return _mm512_maskz_expand_epi16(at, _mm512_castsi256_si512(_mm512_cvtepi32_epi16(found)));
+}
+
+// The block through the pair table: the word at each lead (the lead and the next byte) looked up,
+// its result's first byte put at the lead and its second after it. `next` gets what a lead at
+// byte 63 makes of its trail, byte 64.
 inline __m512i MapVector(const unsigned char* p, std::uint64_t leads, const std::uint16_t* table,
                          unsigned char& next) {
-  const __m512i even = Gather32(p, table), odd = Gather32(p + 1, table);
-  const std::uint64_t at_even = leads & 0x5555555555555555ull, at_odd = leads & ~at_even;
-  next = LastByte(odd);
-  return _mm512_mask_blend_epi8(at_odd | at_odd << 1,
-                                _mm512_mask_blend_epi8(at_even | at_even << 1, Load64(p), even),
-                                ByteUp(odd));
+  const __m512i in = Load64(p), after = Load64(p + 1);
+  // The words starting at bytes 0 to 31, then 32 to 63.
+  const __m512i low = GatherAt(_mm512_permutex2var_epi8(in, Load64(kIndices.pairs_low), after),
+                               static_cast<std::uint32_t>(leads), table);
+  const __m512i high = GatherAt(_mm512_permutex2var_epi8(in, Load64(kIndices.pairs_high), after),
+                                static_cast<std::uint32_t>(leads >> 32), table);
+  const __m512i firsts = _mm512_permutex2var_epi8(low, Load64(kIndices.evens), high);
+  const __m512i seconds = _mm512_permutex2var_epi8(low, Load64(kIndices.odds), high);
+  next = LastByte(seconds);
+  return _mm512_mask_blend_epi8(leads << 1, _mm512_mask_blend_epi8(leads, in, firsts),
+                                ByteUp(seconds));
 }
 
 inline unsigned char MapBlock(const unsigned char* p, std::uint64_t leads,
