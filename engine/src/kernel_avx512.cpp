@@ -211,8 +211,6 @@ inline __m512i Look(const ByteTable& t, __m512i index) {
 Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte,
                                   unsigned char* out, std::size_t want, const LineEnds* lines,
                                   bool& line_ended) {
-  // Line by line, every line end is a stop: the walk by runs handles them.
-  if (lines) return WorkingRead(wp, from_byte, out, want, lines, line_ended);
   line_ended = false;
   const ByteTable leads_of = Bytes128(wp.singles, 0), trails_of = Bytes128(wp.singles, 8);
   // Byte k of `first`, then byte k of `second`: for the block's bytes 0 to 31, then 32 to 63.
@@ -226,12 +224,28 @@ Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte
     const WorkingBlock b(block, w, lf_first, wp.remove_spaces);
     lf_first = b.ends_in_break();
     __m512i x = block.Bytes(), y;
+    unsigned char next = p[kBlock];
     if (wp.pairs) {
-      unsigned char next;
       x = MapWorkingVector(wp, p, b.c.leads, next);
       y = ByteDown(x, next);
     } else {
       y = Load64(p + 1);
+    }
+    if (lines && b.breaks) {
+      // Line by line, a block with a line end goes by runs, which hand it over where it is.
+      Out r{out, o, want};
+      MappedBlock mapped;
+      Store64(mapped.bytes, x);
+      mapped.bytes[kBlock] = next;
+      std::size_t stop;
+      if (!RunsOfBlock(wp, w, b, wp.pairs ? mapped.bytes : p,
+                       wp.pairs ? mapped.bytes + sizeof mapped.bytes : w.End(), r, lines, stop)) {
+        line_ended = true;
+        return {stop, r.o};
+      }
+      o = r.o;
+      w.Next(b.c);
+      continue;
     }
     // A lead gives itself and the next byte; a one-byte character its word's bytes.
     const __m512i first = _mm512_mask_blend_epi8(b.c.singles, x, Look(leads_of, x));
