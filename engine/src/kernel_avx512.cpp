@@ -215,6 +215,9 @@ Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte
   const ByteTable leads_of = Bytes128(wp.singles, 0), trails_of = Bytes128(wp.singles, 8);
   // Byte k of `first`, then byte k of `second`: for the block's bytes 0 to 31, then 32 to 63.
   const __m512i low_pairs = Load64(kIndices.pairs_low), high_pairs = Load64(kIndices.pairs_high);
+  // One test of the block's line breaks against a mask, rather than two branches, one of which
+  // could not be foreseen.
+  const std::uint64_t line_ends = lines ? ~0ull : 0;
   Walk w(wp.s, wp.n, from_byte);
   std::size_t o = 0;
   bool lf_first = false;
@@ -231,7 +234,7 @@ Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte
     } else {
       y = Load64(p + 1);
     }
-    if (lines && b.breaks) {
+    if (b.breaks & line_ends) {
       // Line by line, a block with a line end goes by runs, which hand it over where it is.
       Out r{out, o, want};
       MappedBlock mapped;
