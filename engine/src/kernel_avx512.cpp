@@ -97,9 +97,8 @@ inline unsigned char LastByte(__m512i v) {
   return static_cast<unsigned char>(_mm_extract_epi8(_mm512_extracti32x4_epi32(v, 3), 15));
 }
 
-// The words at the bits of `at` (at most sixteen, two bytes apart or more) of 32 words, through
-// the table, back at their places; 0 elsewhere. Only those words are looked up: the others cost
-// a gather nothing.
+// 32 words, those at the bits of `at` (at most sixteen, two bytes apart or more) through the
+// table. Only those words are looked up: the others cost a gather nothing.
 inline __m512i GatherAt(__m512i words, std::uint32_t at, const std::uint16_t* table) {
   const auto* base = reinterpret_cast<const int*>(table);  // reads 2 bytes past an entry
   const __m512i index =
@@ -107,7 +106,8 @@ inline __m512i GatherAt(__m512i words, std::uint32_t at, const std::uint16_t* ta
   const auto count = static_cast<__mmask16>((1u << Bits(at)) - 1);
   const __m512i found =
       _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), count, index, base, 2);
-  return _mm512_maskz_expand_epi16(at, _mm512_castsi256_si512(_mm512_cvtepi32_epi16(found)));
+  return _mm512_mask_expand_epi16(words, at,
+                                  _mm512_castsi256_si512(_mm512_cvtepi32_epi16(found)));
 }
 
 // The block through the pair table: the word at each lead (the lead and the next byte) looked up,
@@ -218,6 +218,9 @@ Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte
   // One test of the block's line breaks against a mask, rather than two branches, one of which
   // could not be foreseen.
   const std::uint64_t line_ends = lines ? ~0ull : 0;
+  // The vertical forms alone are found by shuffles, in the block as it stands; any other pair
+  // table is looked up word by word, where the block's bytes have become words.
+  const bool by_shuffles = wp.vertical != nullptr;
   Walk w(wp.s, wp.n, from_byte);
   std::size_t o = 0;
   bool lf_first = false;
@@ -228,7 +231,7 @@ Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte
     lf_first = b.ends_in_break();
     __m512i x = block.Bytes(), y;
     unsigned char next = p[kBlock];
-    if (wp.pairs) {
+    if (by_shuffles) {
       x = MapWorkingVector(wp, p, b.c.leads, next);
       y = ByteDown(x, next);
     } else {
@@ -238,7 +241,7 @@ Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte
       // Line by line, a block with a line end goes by runs, which hand it over where it is.
       Out r{out, o, want};
       MappedBlock mapped;
-      Store64(mapped.bytes, x);
+      Store64(mapped.bytes, wp.pairs && !by_shuffles ? MapWorkingVector(wp, p, b.c.leads, next) : x);
       mapped.bytes[kBlock] = next;
       std::size_t stop;
       if (!RunsOfBlock(wp, w, b, wp.pairs ? mapped.bytes : p,
@@ -259,12 +262,17 @@ Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte
                                               static_cast<std::uint32_t>(two));
     const std::uint64_t keep_high = Interleave(static_cast<std::uint32_t>(one >> 32),
                                                static_cast<std::uint32_t>(two >> 32));
+    __m512i low = _mm512_permutex2var_epi8(first, low_pairs, second);
+    __m512i high = _mm512_permutex2var_epi8(first, high_pairs, second);
+    if (wp.pairs && !by_shuffles) {
+      // The words at the leads, which are the characters' own, through the table.
+      low = GatherAt(low, static_cast<std::uint32_t>(b.c.leads), wp.pairs);
+      high = GatherAt(high, static_cast<std::uint32_t>(b.c.leads >> 32), wp.pairs);
+    }
     assert(o + 2 * kBlock <= want);
-    Store64(out + o, _mm512_maskz_compress_epi8(
-                         keep_low, _mm512_permutex2var_epi8(first, low_pairs, second)));
+    Store64(out + o, _mm512_maskz_compress_epi8(keep_low, low));
     o += Bits(keep_low);
-    Store64(out + o, _mm512_maskz_compress_epi8(
-                         keep_high, _mm512_permutex2var_epi8(first, high_pairs, second)));
+    Store64(out + o, _mm512_maskz_compress_epi8(keep_high, high));
     o += Bits(keep_high);
     w.Next(b.c);
   }
