@@ -390,9 +390,10 @@ Progress HalveCellsByCompression(const unsigned char* cells, std::size_t count,
 // Tall columns a cache line at a time: tiles of eight columns and 32 cells, each column's 32 cells
 // one 64-byte load, transposed as four tiles of eight cells at once (the unpacks work within each
 // 16-byte lane), then stored as 32 row pieces of 16 bytes. Every line of a column is read once,
-// where tiles of eight cells read it four times. No prefetch of the rows: asking for 32 rows'
-// next lines at once was slower than none (1.76 against 1.46 ms for 16 MiB of columns of 1000).
-// The rows left over, and short columns, go eight at a time.
+// where tiles of eight cells read it four times. Each row's next line but three is prefetched once
+// a line: alone the tiles ran faster without (1.46 against 1.76 ms for 16 MiB of columns of 1000),
+// but in the layout, whose rows are not yet in the cache, with them won nine of ten alternating
+// rounds. The rows left over, and short columns, go eight at a time.
 void ColumnsToRowsByLines(const unsigned char* first, std::ptrdiff_t step, std::size_t rows,
                           std::size_t count, unsigned char* out, std::size_t row_size) {
   const std::size_t whole = count / 8 * 8;
@@ -401,6 +402,11 @@ void ColumnsToRowsByLines(const unsigned char* first, std::ptrdiff_t step, std::
     const unsigned char* column = first + 2 * static_cast<std::ptrdiff_t>(j);
     unsigned char* row = out + j * row_size;
     for (std::size_t k = 0; k < whole; k += 8, column += 8 * step, row += 16) {
+      if (k % 32 == 0) {  // each row's next line but three, once a line
+        for (std::size_t t = 0; t < 32; ++t) {
+          _mm_prefetch(reinterpret_cast<const char*>(row + t * row_size) + 4 * kBlock, _MM_HINT_T0);
+        }
+      }
       __m512i v[8], a[8], b[8];
       for (std::size_t t = 0; t < 8; ++t) v[t] = Load64(column + static_cast<std::ptrdiff_t>(t) * step);
       for (int t = 0; t < 4; ++t) {
