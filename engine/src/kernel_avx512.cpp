@@ -110,6 +110,17 @@ inline __m512i GatherAt(__m512i words, std::uint32_t at, const std::uint16_t* ta
                                   _mm512_castsi256_si512(_mm512_cvtepi32_epi16(found)));
 }
 
+// All 32 words through the table.
+inline __m512i GatherAll(__m512i words, const std::uint16_t* table) {
+  const auto* base = reinterpret_cast<const int*>(table);  // reads 2 bytes past an entry
+  const __m512i low = _mm512_i32gather_epi32(
+      _mm512_cvtepu16_epi32(_mm512_castsi512_si256(words)), base, 2);
+  const __m512i high = _mm512_i32gather_epi32(
+      _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(words, 1)), base, 2);
+  return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(low)),
+                            _mm512_cvtepi32_epi16(high), 1);
+}
+
 // The block through the pair table: the word at each lead (the lead and the next byte) looked up,
 // its result's first byte put at the lead and its second after it. `next` gets what a lead at
 // byte 63 makes of its trail, byte 64.
@@ -221,6 +232,7 @@ Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte
   // The vertical forms alone are found by shuffles, in the block as it stands; any other pair
   // table is looked up word by word, where the block's bytes have become words.
   const bool by_shuffles = wp.vertical != nullptr;
+  const bool by_words = wp.pairs && !by_shuffles;
   Walk w(wp.s, wp.n, from_byte);
   std::size_t o = 0;
   bool lf_first = false;
@@ -237,11 +249,21 @@ Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte
     } else {
       y = Load64(p + 1);
     }
+    if (by_words && (b.c.singles | b.gone) == 0) {
+      // Two-byte characters only: their 64 bytes from the block's first lead are 32 words to look
+      // up, with nothing to interleave or leave out.
+      const __m512i words = GatherAll(w.TrailFirst() ? y : x, wp.pairs);
+      assert(o + kBlock <= want);
+      Store64(out + o, words);
+      o += kBlock;
+      w.Next(b.c);
+      continue;
+    }
     if (b.breaks & line_ends) {
       // Line by line, a block with a line end goes by runs, which hand it over where it is.
       Out r{out, o, want};
       MappedBlock mapped;
-      Store64(mapped.bytes, wp.pairs && !by_shuffles ? MapWorkingVector(wp, p, b.c.leads, next) : x);
+      Store64(mapped.bytes, by_words ? MapWorkingVector(wp, p, b.c.leads, next) : x);
       mapped.bytes[kBlock] = next;
       std::size_t stop;
       if (!RunsOfBlock(wp, w, b, wp.pairs ? mapped.bytes : p,
@@ -264,7 +286,7 @@ Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte
                                                static_cast<std::uint32_t>(two >> 32));
     __m512i low = _mm512_permutex2var_epi8(first, low_pairs, second);
     __m512i high = _mm512_permutex2var_epi8(first, high_pairs, second);
-    if (wp.pairs && !by_shuffles) {
+    if (by_words) {
       // The words at the leads, which are the characters' own, through the table.
       low = GatherAt(low, static_cast<std::uint32_t>(b.c.leads), wp.pairs);
       high = GatherAt(high, static_cast<std::uint32_t>(b.c.leads >> 32), wp.pairs);
