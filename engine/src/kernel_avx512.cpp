@@ -219,6 +219,10 @@ inline __m512i Look(const ByteTable& t, __m512i index) {
   return _mm512_permutex2var_epi8(t.low, index, t.high);  // by the index's low seven bits
 }
 
+// The working text a block at a time: each byte of the block stands for two bytes of output (a
+// lead for itself and its trail, a one-byte character for its word), interleaved into two
+// registers and compressed to the bytes kept. With line columns, a block's output is cut at each
+// line end for what goes after the line.
 Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte,
                                   unsigned char* out, std::size_t want, const LineEnds* lines,
                                   bool& line_ended) {
@@ -259,22 +263,6 @@ Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte
       w.Next(b.c);
       continue;
     }
-    if (b.breaks & line_ends) {
-      // Line by line, a block with a line end goes by runs, which hand it over where it is.
-      Out r{out, o, want};
-      MappedBlock mapped;
-      Store64(mapped.bytes, by_words ? MapWorkingVector(wp, p, b.c.leads, next) : x);
-      mapped.bytes[kBlock] = next;
-      std::size_t stop;
-      if (!RunsOfBlock(wp, w, b, wp.pairs ? mapped.bytes : p,
-                       wp.pairs ? mapped.bytes + sizeof mapped.bytes : w.End(), r, lines, stop)) {
-        line_ended = true;
-        return {stop, r.o};
-      }
-      o = r.o;
-      w.Next(b.c);
-      continue;
-    }
     // A lead gives itself and the next byte; a one-byte character its word's bytes.
     const __m512i first = _mm512_mask_blend_epi8(b.c.singles, x, Look(leads_of, x));
     const __m512i second = _mm512_mask_blend_epi8(b.c.singles, y, Look(trails_of, x));
@@ -291,11 +279,42 @@ Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte
       low = GatherAt(low, static_cast<std::uint32_t>(b.c.leads), wp.pairs);
       high = GatherAt(high, static_cast<std::uint32_t>(b.c.leads >> 32), wp.pairs);
     }
-    assert(o + 2 * kBlock <= want);
-    Store64(out + o, _mm512_maskz_compress_epi8(keep_low, low));
-    o += Bits(keep_low);
-    Store64(out + o, _mm512_maskz_compress_epi8(keep_high, high));
-    o += Bits(keep_high);
+    // What the characters starting at the bits of `range` give.
+    const auto put = [&](std::uint64_t range) {
+      const std::uint64_t in_low = keep_low & Interleave(static_cast<std::uint32_t>(range),
+                                                         static_cast<std::uint32_t>(range));
+      const std::uint64_t in_high = keep_high & Interleave(static_cast<std::uint32_t>(range >> 32),
+                                                           static_cast<std::uint32_t>(range >> 32));
+      assert(o + 2 * kBlock <= want);
+      Store64(out + o, _mm512_maskz_compress_epi8(in_low, low));
+      o += Bits(in_low);
+      Store64(out + o, _mm512_maskz_compress_epi8(in_high, high));
+      o += Bits(in_high);
+    };
+    if (b.breaks & line_ends) {
+      // Line by line: the block up to each line end, then what goes after the line (written
+      // after the line's own stores), or the end of the read after its line break.
+      std::uint64_t done = 0;
+      for (std::uint64_t ends = b.breaks; ends; ends &= ends - 1) {
+        const std::size_t at = static_cast<std::size_t>(LowestBit(ends));
+        const std::uint64_t line = Below(at + 2) & ~done;  // through the CR and the LF
+        put(line);
+        done |= line;
+        const std::size_t padding = lines->on_line_end(lines->context, out + o);
+        if (padding == kNoRoom) {
+          line_ended = true;
+          return {w.Position() + at + 2, o};
+        }
+        o += padding;
+      }
+      put(~done);
+    } else {
+      assert(o + 2 * kBlock <= want);
+      Store64(out + o, _mm512_maskz_compress_epi8(keep_low, low));
+      o += Bits(keep_low);
+      Store64(out + o, _mm512_maskz_compress_epi8(keep_high, high));
+      o += Bits(keep_high);
+    }
     w.Next(b.c);
   }
   return {w.Position() + (w.TrailFirst() || lf_first ? 1 : 0), o};
