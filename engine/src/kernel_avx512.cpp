@@ -428,6 +428,55 @@ Progress HalveCellsByCompression(const unsigned char* cells, std::size_t count,
 
 // ---- Columns to rows -----------------------------------------------------------------------
 
+// Short columns 32 at a time: the 32 columns' cells fill `Rows` registers, and each row's 32
+// cells, one register, are picked out of them by byte permutes of two registers each. Built for
+// each short height, so that every loop unrolls and the registers stay registers.
+
+template <std::size_t Rows>
+void ColumnsToRowsByPermutes(const unsigned char* first, std::ptrdiff_t step, std::size_t count,
+                             unsigned char* out, std::size_t row_size) {
+  constexpr std::size_t kTile = 32, kPairs = (Rows + 1) / 2;
+  const bool backwards = step < 0;
+  // For row j, from registers 2q and 2q + 1: which bytes, and where in the two they are.
+  alignas(64) unsigned char index[Rows][kPairs][kBlock] = {};
+  std::uint64_t from[Rows][kPairs] = {};
+  for (std::size_t j = 0; j < Rows; ++j) {
+    for (std::size_t b = 0; b < kBlock; ++b) {
+      const std::size_t column = backwards ? kTile - 1 - b / 2 : b / 2;
+      const std::size_t at = column * 2 * Rows + 2 * j + b % 2;
+      index[j][at / 128][b] = static_cast<unsigned char>(at % 128);
+      from[j][at / 128] |= 1ull << b;
+    }
+  }
+  __m512i indices[Rows][kPairs];
+  for (std::size_t j = 0; j < Rows; ++j) {
+    for (std::size_t q = 0; q < kPairs; ++q) indices[j][q] = Load64(index[j][q]);
+  }
+  const std::size_t whole = count / kTile * kTile;
+  for (std::size_t k = 0; k < whole; k += kTile) {
+    // The tile's lowest address: its first column, or going backwards its last.
+    const unsigned char* cells =
+        first + static_cast<std::ptrdiff_t>(backwards ? k + kTile - 1 : k) * step;
+    __m512i v[Rows];
+    for (std::size_t i = 0; i < Rows; ++i) v[i] = Load64(cells + i * kBlock);
+    for (std::size_t j = 0; j < Rows; ++j) {
+      __m512i row = _mm512_setzero_si512();
+      for (std::size_t q = 0; q < kPairs; ++q) {
+        // With an odd number of rows the last register has no partner: its bytes are below 64.
+        const __m512i got = 2 * q + 1 < Rows
+                                ? _mm512_permutex2var_epi8(v[2 * q], indices[j][q], v[2 * q + 1])
+                                : _mm512_permutexvar_epi8(indices[j][q], v[2 * q]);
+        row = q == 0 ? got : _mm512_mask_blend_epi8(from[j][q], row, got);
+      }
+      Store64(out + j * row_size + 2 * k, row);
+    }
+  }
+  if (whole < count) {
+    ColumnsToRows(first + static_cast<std::ptrdiff_t>(whole) * step, step, Rows, count - whole,
+                  out + 2 * whole, row_size);
+  }
+}
+
 // Tall columns a cache line at a time: tiles of eight columns and 32 cells, each column's 32 cells
 // one 64-byte load, transposed as four tiles of eight cells at once (the unpacks work within each
 // 16-byte lane), then stored as 32 row pieces of 16 bytes. Every line of a column is read once,
@@ -437,6 +486,13 @@ Progress HalveCellsByCompression(const unsigned char* cells, std::size_t count,
 // rounds. The rows left over, and short columns, go eight at a time.
 void ColumnsToRowsByLines(const unsigned char* first, std::ptrdiff_t step, std::size_t rows,
                           std::size_t count, unsigned char* out, std::size_t row_size) {
+  // Where that was faster than tiles of eight cells (1 MiB of cells, best of 200: 53 against 72
+  // us with five rows, 76 against 85 with three); with even heights those waste no row.
+  switch (rows) {
+    case 3: return ColumnsToRowsByPermutes<3>(first, step, count, out, row_size);
+    case 5: return ColumnsToRowsByPermutes<5>(first, step, count, out, row_size);
+    default: break;
+  }
   const std::size_t whole = count / 8 * 8;
   std::size_t j = 0;
   for (; j + 32 <= rows; j += 32) {
