@@ -431,7 +431,6 @@ Progress HalveCellsByCompression(const unsigned char* cells, std::size_t count,
 // Short columns 32 at a time: the 32 columns' cells fill `Rows` registers, and each row's 32
 // cells, one register, are picked out of them by byte permutes of two registers each. Built for
 // each short height, so that every loop unrolls and the registers stay registers.
-
 template <std::size_t Rows>
 void ColumnsToRowsByPermutes(const unsigned char* first, std::ptrdiff_t step, std::size_t count,
                              unsigned char* out, std::size_t row_size) {
@@ -486,13 +485,6 @@ void ColumnsToRowsByPermutes(const unsigned char* first, std::ptrdiff_t step, st
 // rounds. The rows left over, and short columns, go eight at a time.
 void ColumnsToRowsByLines(const unsigned char* first, std::ptrdiff_t step, std::size_t rows,
                           std::size_t count, unsigned char* out, std::size_t row_size) {
-  // Where that was faster than tiles of eight cells (1 MiB of cells, best of 200: 53 against 72
-  // us with five rows, 76 against 85 with three); with even heights those waste no row.
-  switch (rows) {
-    case 3: return ColumnsToRowsByPermutes<3>(first, step, count, out, row_size);
-    case 5: return ColumnsToRowsByPermutes<5>(first, step, count, out, row_size);
-    default: break;
-  }
   const std::size_t whole = count / 8 * 8;
   std::size_t j = 0;
   for (; j + 32 <= rows; j += 32) {
@@ -542,8 +534,20 @@ void ColumnsToRowsByLines(const unsigned char* first, std::ptrdiff_t step, std::
   if (j < rows) ColumnsToRows(first + 2 * j, step, rows - j, count, out + j * row_size, row_size);
 }
 
+// Columns of three and five cells by permutes, where that was faster than tiles of eight cells
+// (1 MiB of cells, best of 200: 53 against 72 us with five rows, 76 against 85 with three; with
+// other heights the tiles waste no row, or the permutes grow too many); the rest by lines.
+void ColumnsToRowsByHeight(const unsigned char* first, std::ptrdiff_t step, std::size_t rows,
+                           std::size_t count, unsigned char* out, std::size_t row_size) {
+  switch (rows) {
+    case 3: return ColumnsToRowsByPermutes<3>(first, step, count, out, row_size);
+    case 5: return ColumnsToRowsByPermutes<5>(first, step, count, out, row_size);
+    default: return ColumnsToRowsByLines(first, step, rows, count, out, row_size);
+  }
+}
+
 constexpr Kernel WithCompression(Kernel k) {
-  k.columns_to_rows = &ColumnsToRowsByLines;
+  k.columns_to_rows = &ColumnsToRowsByHeight;
   k.working_read = &WorkingReadByCompression;
   k.full_width = &FullWidthByCompression;
   k.half_width = &HalfWidthByCompression;
