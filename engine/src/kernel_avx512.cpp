@@ -19,8 +19,9 @@
 #include "walk.h"
 
 #if defined(__clang__)
-#pragma clang attribute push(                                                                     \
-    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt"))), \
+#pragma clang attribute push(                                                              \
+    __attribute__((                                                                        \
+        target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt"))), \
     apply_to = function)
 #elif defined(__GNUC__)
 #pragma GCC push_options
@@ -79,17 +80,13 @@ constexpr Indices kIndices = MakeIndices();
 
 // Byte k of the result is byte k + 1 of v, byte 63 is `last`.
 inline __m512i ByteDown(__m512i v, unsigned char last) {
-  const __m512i next = _mm512_add_epi8(
-      Load64(kIndices.iota),
-      Splat(1));
+  const __m512i next = _mm512_add_epi8(Load64(kIndices.iota), Splat(1));
   return _mm512_permutex2var_epi8(v, next, _mm512_set1_epi8(static_cast<char>(last)));
 }
 
 // Byte k of the result is byte k - 1 of v, byte 0 is 0.
 inline __m512i ByteUp(__m512i v) {
-  const __m512i before = _mm512_sub_epi8(
-      Load64(kIndices.iota),
-      Splat(1));
+  const __m512i before = _mm512_sub_epi8(Load64(kIndices.iota), Splat(1));
   return _mm512_maskz_permutexvar_epi8(~1ull, before, v);
 }
 
@@ -104,19 +101,17 @@ inline __m512i GatherAt(__m512i words, std::uint32_t at, const std::uint16_t* ta
   const __m512i index =
       _mm512_cvtepu16_epi32(_mm512_castsi512_si256(_mm512_maskz_compress_epi16(at, words)));
   const auto count = static_cast<__mmask16>((1u << Bits(at)) - 1);
-  const __m512i found =
-      _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), count, index, base, 2);
-  return _mm512_mask_expand_epi16(words, at,
-                                  _mm512_castsi256_si512(_mm512_cvtepi32_epi16(found)));
+  const __m512i found = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), count, index, base, 2);
+  return _mm512_mask_expand_epi16(words, at, _mm512_castsi256_si512(_mm512_cvtepi32_epi16(found)));
 }
 
 // All 32 words through the table.
 inline __m512i GatherAll(__m512i words, const std::uint16_t* table) {
   const auto* base = reinterpret_cast<const int*>(table);  // reads 2 bytes past an entry
-  const __m512i low = _mm512_i32gather_epi32(
-      _mm512_cvtepu16_epi32(_mm512_castsi512_si256(words)), base, 2);
-  const __m512i high = _mm512_i32gather_epi32(
-      _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(words, 1)), base, 2);
+  const __m512i low =
+      _mm512_i32gather_epi32(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(words)), base, 2);
+  const __m512i high =
+      _mm512_i32gather_epi32(_mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(words, 1)), base, 2);
   return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(low)),
                             _mm512_cvtepi32_epi16(high), 1);
 }
@@ -155,10 +150,10 @@ inline __m512i Lanes(const unsigned char* p) {
 // form (0 for none) from the next byte.
 inline __m512i VerticalTrails(__m512i v, __m512i t, const VerticalRows& r) {
   const __m512i index = _mm512_sub_epi8(t, Splat(0xAA));
-  const __m512i a1_rows = _mm512_castsi256_si512(
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.a1)));
-  const __m512i a1 = _mm512_maskz_permutexvar_epi8(_mm512_cmplt_epu8_mask(index, Splat(32)),
-                                                   index, a1_rows);
+  const __m512i a1_rows =
+      _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.a1)));
+  const __m512i a1 =
+      _mm512_maskz_permutexvar_epi8(_mm512_cmplt_epu8_mask(index, Splat(32)), index, a1_rows);
   const __m512i low = _mm512_and_si512(t, Splat(15));
   const __m512i a3 = _mm512_maskz_shuffle_epi8(
       _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(Lanes(r.a3_from), low), t), Lanes(r.a3_to), low);
@@ -168,8 +163,8 @@ inline __m512i VerticalTrails(__m512i v, __m512i t, const VerticalRows& r) {
 
 // Always through the tables, never only where a form is: a branch on that costs more than it
 // saves.
-inline __m512i MapWorkingVector(const WorkingParams& w, const unsigned char* p,
-                                std::uint64_t leads, unsigned char& next) {
+inline __m512i MapWorkingVector(const WorkingParams& w, const unsigned char* p, std::uint64_t leads,
+                                unsigned char& next) {
   if (!w.vertical) return MapVector(p, leads, w.pairs, next);
   const __m512i in = Load64(p);
   const __m512i trail = VerticalTrails(in, Load64(p + 1), *w.vertical);
@@ -268,10 +263,10 @@ Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte
     const __m512i second = _mm512_mask_blend_epi8(b.c.singles, y, Look(trails_of, x));
     const std::uint64_t one = (b.c.leads | b.c.singles) & ~b.gone;
     const std::uint64_t two = (b.c.leads | b.printable) & ~b.gone;
-    const std::uint64_t keep_low = Interleave(static_cast<std::uint32_t>(one),
-                                              static_cast<std::uint32_t>(two));
-    const std::uint64_t keep_high = Interleave(static_cast<std::uint32_t>(one >> 32),
-                                               static_cast<std::uint32_t>(two >> 32));
+    const std::uint64_t keep_low =
+        Interleave(static_cast<std::uint32_t>(one), static_cast<std::uint32_t>(two));
+    const std::uint64_t keep_high =
+        Interleave(static_cast<std::uint32_t>(one >> 32), static_cast<std::uint32_t>(two >> 32));
     __m512i low = _mm512_permutex2var_epi8(first, low_pairs, second);
     __m512i high = _mm512_permutex2var_epi8(first, high_pairs, second);
     if (by_words) {
@@ -360,17 +355,16 @@ Progress FullWidthByCompression(const unsigned char* s, std::size_t n, unsigned 
 // Per byte, as if it were a lead and the next byte its trail: its half-width form, 0 for none.
 inline __m512i HalfForms(__m512i v, __m512i t) {
   // Lead A3 with a trail from A1 to FE: the trail less its high bit.
-  const std::uint64_t a3 = _mm512_cmpeq_epi8_mask(v, Splat(0xA3)) &
-                           _mm512_cmple_epu8_mask(_mm512_sub_epi8(t, Splat(0xA1)),
-                                                  Splat(0xFE - 0xA1));
+  const std::uint64_t a3 =
+      _mm512_cmpeq_epi8_mask(v, Splat(0xA3)) &
+      _mm512_cmple_epu8_mask(_mm512_sub_epi8(t, Splat(0xA1)), Splat(0xFE - 0xA1));
   // Lead A1 with the ideographic space, ～, ☆ or ★ (kernels.h).
   const __m512i low = _mm512_and_si512(t, Splat(0x0F));
   const std::uint64_t a1 =
       _mm512_cmpeq_epi8_mask(v, Splat(0xA1)) &
       _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(Lanes(kHalfFormRows.a1_trails), low), t);
-  return _mm512_mask_mov_epi8(
-      _mm512_maskz_shuffle_epi8(a1, Lanes(kHalfFormRows.a1_forms), low), a3,
-      _mm512_and_si512(t, Splat(0x7F)));
+  return _mm512_mask_mov_epi8(_mm512_maskz_shuffle_epi8(a1, Lanes(kHalfFormRows.a1_forms), low), a3,
+                              _mm512_and_si512(t, Splat(0x7F)));
 }
 
 // Every character that shrinks found for the whole block at once, its lead made its ASCII byte,
@@ -417,8 +411,8 @@ Progress HalveCellsByCompression(const unsigned char* cells, std::size_t count,
     const std::uint32_t blank = _mm512_testn_epi16_mask(v, first_bytes);
     const std::uint32_t formed = _mm512_test_epi16_mask(form, form);
     const std::uint32_t one_byte = ~blank & (_mm512_testn_epi16_mask(v, second_bytes) | formed);
-    const __m512i value = _mm512_mask_blend_epi16(
-        blank, _mm512_mask_blend_epi16(formed, v, form), blank_cells);
+    const __m512i value =
+        _mm512_mask_blend_epi16(blank, _mm512_mask_blend_epi16(formed, v, form), blank_cells);
     const std::uint64_t kept = ~_pdep_u64(one_byte, 0xAAAAAAAAAAAAAAAAull);
     Store64(out + o, _mm512_maskz_compress_epi8(kept, value));
     o += Bits(kept);
@@ -497,7 +491,8 @@ void ColumnsToRowsByLines(const unsigned char* first, std::ptrdiff_t step, std::
         }
       }
       __m512i v[8], a[8], b[8];
-      for (std::size_t t = 0; t < 8; ++t) v[t] = Load64(column + static_cast<std::ptrdiff_t>(t) * step);
+      for (std::size_t t = 0; t < 8; ++t)
+        v[t] = Load64(column + static_cast<std::ptrdiff_t>(t) * step);
       for (int t = 0; t < 4; ++t) {
         a[2 * t] = _mm512_unpacklo_epi16(v[2 * t], v[2 * t + 1]);
         a[2 * t + 1] = _mm512_unpackhi_epi16(v[2 * t], v[2 * t + 1]);
@@ -540,9 +535,12 @@ void ColumnsToRowsByLines(const unsigned char* first, std::ptrdiff_t step, std::
 void ColumnsToRowsByHeight(const unsigned char* first, std::ptrdiff_t step, std::size_t rows,
                            std::size_t count, unsigned char* out, std::size_t row_size) {
   switch (rows) {
-    case 3: return ColumnsToRowsByPermutes<3>(first, step, count, out, row_size);
-    case 5: return ColumnsToRowsByPermutes<5>(first, step, count, out, row_size);
-    default: return ColumnsToRowsByLines(first, step, rows, count, out, row_size);
+    case 3:
+      return ColumnsToRowsByPermutes<3>(first, step, count, out, row_size);
+    case 5:
+      return ColumnsToRowsByPermutes<5>(first, step, count, out, row_size);
+    default:
+      return ColumnsToRowsByLines(first, step, rows, count, out, row_size);
   }
 }
 
