@@ -1,18 +1,53 @@
 // Tells the scripts that photograph the running window where its controls are on the screen:
 // once the window is shown, one line per control of the table, "NAME LEFT TOP WIDTH HEIGHT" in
 // screen pixels at the window's DPI (names in UTF-8), then "dpi N". With "close" as its
-// argument it closes the window instead.
+// argument it closes the window instead; with "message", it prints the text of the program's
+// message box and presses its OK button.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "cp936.h"
 #include "dpi.h"
 #include "main-window.h"
 #include "ui/control-table.h"
 
+namespace {
+
+BOOL CALLBACK PrintStatic(HWND child, LPARAM) {
+  wchar_t kind[16] = {};
+  GetClassNameW(child, kind, 16);
+  wchar_t text[1024] = {};
+  if (lstrcmpiW(kind, L"Static") == 0 && GetWindowTextW(child, text, 1024) > 0) {
+    char utf8[4096] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    std::printf("%s\n", utf8);
+  }
+  return TRUE;
+}
+
+// The message box titled as the program, looked for as long as the window is.
+int Message() {
+  const std::wstring title = quillora::win32::ToWide(quillora::ui::kWindowTitle);
+  for (int i = 0; i < 300; ++i) {
+    if (HWND box = FindWindowW(L"#32770", title.c_str())) {
+      EnumChildWindows(box, PrintStatic, 0);
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      return 0;
+    }
+    Sleep(100);
+  }
+  std::fprintf(stderr, "window-probe: no message box\n");
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace quillora;
+  if (argc > 1 && std::strcmp(argv[1], "message") == 0) return Message();
   HWND window = nullptr;
   for (int i = 0; i < 300; ++i) {  // 30 seconds
     window = FindWindowW(win32::kWindowClass, nullptr);
