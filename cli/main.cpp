@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert.h"
 #include "encoding.h"
 #include "input-output.h"
 #include "quillora/classical.h"
@@ -207,6 +208,7 @@ std::string Usage() {
   for (const Command& c : Commands()) {
     u += Format("  %-12s %s\n", std::string(c.name).c_str(), std::string(c.summary).c_str());
   }
+  u += Format("  %-12s %s\n", "convert", "phrase by phrase between standards, as OpenCC does");
   u += "\n'quillora COMMAND --help' shows a command's options.\n"
        "Exit status: 0 result written, 1 input or output error, 2 usage error, 3 no result.\n";
   return u;
@@ -243,6 +245,7 @@ int Run(const std::vector<std::string>& args) {
   }
   if (args[0] == "--help" || args[0] == "-h") return Write(Usage());
   if (args[0] == "--version") return Write("quillora " + std::string(kVersion) + "\n");
+  if (args[0] == "convert") return RunConvert(args);
   const Command* command = nullptr;
   for (const Command& c : Commands()) {
     if (c.name == args[0]) command = &c;

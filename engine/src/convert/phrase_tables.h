@@ -1,0 +1,138 @@
+// The tables behind the phrase conversion: a trie of code points per group of dictionaries, and
+// each standard's steps over them. Private to engine/src/convert.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quillora/convert.h"
+
+namespace quillora::convert {
+
+// The code point at p of valid UTF-8, and its length in bytes.
+inline char32_t DecodeValid(const unsigned char* p, unsigned& length) {
+  const unsigned c = p[0];
+  if (c < 0x80) {
+    length = 1;
+    return c;
+  }
+  if (c < 0xE0) {
+    length = 2;
+    return (c & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+  }
+  if (c < 0xF0) {
+    length = 3;
+    return (c & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+  }
+  length = 4;
+  return (c & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+}
+
+// The length of the character that starts with byte c of valid UTF-8.
+inline unsigned CharLength(unsigned char c) { return c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4; }
+
+// One dictionary entry as the data file holds it: the key, and its values separated by spaces.
+struct Entry {
+  std::string_view key, values;
+};
+
+// The keys of a group of dictionaries, merged into one trie over code points. Each node that ends
+// a key knows the first dictionary of the group holding that key (its rank) and that dictionary's
+// values, so that one walk finds the group's match: the lowest rank seen, its longest key.
+class Trie {
+ public:
+  static constexpr std::uint8_t kNoRank = 0xFF;
+  struct Node {
+    std::uint32_t values_at = 0;      // in values_: the values, separated by spaces
+    std::uint16_t value_length = 0;   // the first value's bytes
+    std::uint16_t values_length = 0;  // all the values' bytes
+    std::uint8_t rank = kNoRank;      // kNoRank: no key ends here
+    bool has_children = false;
+    std::uint16_t key_chars = 0;        // code points of the key that ends here
+    std::uint64_t child_filter = 0;   // a bit per child, by its code point's hash
+  };
+  struct Match {
+    std::uint32_t bytes = 0;  // 0: no key at this place
+    std::uint32_t node = 0;
+  };
+
+  // dicts[r]: the entries of the group's dictionary of rank r.
+  explicit Trie(const std::vector<std::vector<Entry>>& dicts);
+
+  // The group's match at p, within [p, end) (p < end).
+  Match Longest(const unsigned char* p, const unsigned char* end) const {
+    unsigned n;
+    char32_t c = DecodeValid(p, n);
+    std::uint32_t node = c < kDirect ? first_[c] : FirstBeyond(c);
+    Match best;
+    std::uint8_t best_rank = kNoRank;
+    std::uint32_t length = n;
+    while (node != 0) {
+      const Node& at = nodes_[node];
+      if (at.rank != kNoRank && at.rank <= best_rank) {
+        best_rank = at.rank;
+        best = {length, node};
+      }
+      if (!at.has_children || p + length >= end) break;
+      c = DecodeValid(p + length, n);
+      if (!(at.child_filter >> FilterBit(c) & 1)) break;
+      node = Child(node, c);
+      length += n;
+    }
+    return best;
+  }
+
+  const Node& node(std::uint32_t i) const { return nodes_[i]; }
+  std::string_view Value(const Node& n) const { return {values_.data() + n.values_at, n.value_length}; }
+  std::string_view Values(const Node& n) const {
+    return {values_.data() + n.values_at, n.values_length};
+  }
+  // Bytes of the longest key: beyond them nothing can change a match.
+  std::size_t max_key_bytes() const { return max_key_bytes_; }
+  // Whether some key of a dictionary of rank at least `rank` has more than one character.
+  bool LongKeysFrom(std::uint8_t rank) const;
+
+ private:
+  static constexpr char32_t kDirect = 0x10000;
+  static unsigned FilterBit(char32_t c) {
+    return static_cast<unsigned>((c * 0x9E3779B1u) >> 26);
+  }
+  std::uint32_t FirstBeyond(char32_t c) const;
+  std::uint32_t Child(std::uint32_t parent, char32_t c) const {
+    const std::uint64_t key = std::uint64_t{parent} << 21 | c;
+    for (std::size_t i = Slot(key);; i = (i + 1) & mask_) {
+      if (child_keys_[i] == key) return child_nodes_[i];
+      if (child_keys_[i] == 0) return 0;
+    }
+  }
+  std::size_t Slot(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  std::uint32_t Insert(std::uint32_t parent, char32_t c);
+
+  std::vector<std::uint32_t> first_;     // by code point below kDirect: node, or 0
+  std::vector<std::uint64_t> child_keys_;  // open addressing: parent << 21 | code point, 0 free
+  std::vector<std::uint32_t> child_nodes_;
+  std::size_t mask_ = 0;
+  unsigned shift_ = 64;
+  std::vector<Node> nodes_;  // nodes_[0] stands for none
+  std::string values_;
+  std::size_t max_key_bytes_ = 0;
+  std::vector<std::uint16_t> longest_key_by_rank_;
+};
+
+// A standard: the dictionary that segments the text, then the chain of conversions.
+struct Standard {
+  const Trie* segmenter = nullptr;  // nullptr where the first conversion segments alike
+  std::vector<const Trie*> steps;   // the conversions, in order
+  // Whether the first step's matches of rank 0 end segments (it then does the segmenter's work).
+  bool first_step_segments = false;
+};
+
+}  // namespace quillora::convert
+
+// A standard is its steps; the class is opaque outside the engine.
+class quillora::PhraseStandard : public quillora::convert::Standard {};
