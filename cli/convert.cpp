@@ -163,10 +163,11 @@ class Converting {
       : stream_(standard, ambiguities ? &guesses_ : nullptr), ambiguities_(ambiguities) {
     out_.reserve(kWriteSize + kReadSize * 2);
   }
-  // Converts valid text; false when the result could not be written.
-  bool Feed(std::string_view text) {
+  // Converts valid text; false when the result could not be written. With `now`, what is
+  // converted is written at once (the input came slowly, as from a person or a pipe's writer).
+  bool Feed(std::string_view text, bool now = false) {
     stream_.Feed(text, out_);
-    return Flush(false);
+    return Flush(now);
   }
   bool Finish() {
     stream_.Finish(out_);
@@ -255,7 +256,7 @@ int RunConvert(const std::vector<std::string>& args) {
       return kFailed;
     }
     at.Advance(whole);
-    if (!converting.Feed(whole)) return write_failed();
+    if (!converting.Feed(whole, static_cast<std::size_t>(got) < kReadSize)) return write_failed();
     if (got == 0) break;
     std::copy(bytes.end() - tail, bytes.end(), buffer.get());
     held = tail;

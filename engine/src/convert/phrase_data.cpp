@@ -36,21 +36,18 @@ std::vector<char32_t> CodePoints(std::string_view s) {
 }  // namespace
 
 Trie::Trie(const std::vector<std::vector<Entry>>& dicts) : first_(kDirect, 0), nodes_(1) {
-  std::size_t keys = 0;
-  for (const auto& d : dicts) keys += d.size();
   // Room for every character of every key at a load of at most a half.
   std::size_t chars = 0;
   for (const auto& d : dicts) {
-    for (const Entry& e : d) chars += e.key.size();
+    for (const Entry& e : d) chars += CodePoints(e.key).size();
   }
   std::size_t slots = 1024;
   while (slots < 2 * chars) slots *= 2;
-  child_keys_.assign(slots, 0);
-  child_nodes_.assign(slots, 0);
+  edges_.assign(slots, 0);
   mask_ = slots - 1;
   shift_ = 64 - static_cast<unsigned>(std::countr_zero(slots));
-  nodes_.reserve(keys + 1);
   longest_key_by_rank_.assign(dicts.size(), 0);
+  if (dicts.size() >= kNoRank) throw std::length_error("too many dictionaries in a group");
 
   for (std::size_t rank = 0; rank < dicts.size(); ++rank) {
     for (const Entry& e : dicts[rank]) {
@@ -69,38 +66,49 @@ Trie::Trie(const std::vector<std::vector<Entry>>& dicts) : first_(kDirect, 0), n
       n.key_chars = static_cast<std::uint16_t>(key.size());
       values_ += e.values;
       max_key_bytes_ = std::max(max_key_bytes_, e.key.size());
+      max_value_bytes_ = std::max<std::size_t>(max_value_bytes_, n.value_length);
       longest_key_by_rank_[rank] =
           std::max<std::uint16_t>(longest_key_by_rank_[rank], n.key_chars);
     }
   }
+  values_.append(kValuePadding, '\0');
+  // The edge filter: about 24 bits an edge, a false "maybe" for one look in 25.
+  std::size_t bits = 4096;
+  while (bits < 24 * nodes_.size()) bits *= 2;
+  filter_.assign(bits / 64, 0);
+  filter_shift_ = 64 - static_cast<unsigned>(std::countr_zero(bits));
+  for (const std::uint64_t slot : edges_) {
+    if (slot == 0) continue;
+    const std::uint64_t bit = ((slot & ~kNodeMask) * 0xD6E8FEB86659FD93ull) >> filter_shift_;
+    filter_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+  }
+  flags_.resize(nodes_.size());
+  for (std::size_t i = 0; i < nodes_.size(); ++i) flags_[i] |= nodes_[i].rank;
 }
 
 std::uint32_t Trie::Insert(std::uint32_t parent, char32_t c) {
-  if (parent == 0) {
-    if (c < kDirect) {
-      if (first_[c] == 0) {
-        first_[c] = static_cast<std::uint32_t>(nodes_.size());
-        nodes_.emplace_back();
-      }
-      return first_[c];
+  if (parent == 0 && c < kDirect) {
+    if (first_[c] == 0) {
+      first_[c] = static_cast<std::uint32_t>(nodes_.size());
+      nodes_.emplace_back();
     }
-  } else {
-    nodes_[parent].has_children = true;
-    nodes_[parent].child_filter |= std::uint64_t{1} << FilterBit(c);
+    return first_[c];
   }
   // Children, and first characters beyond the direct table (as children of node 0).
-  const std::uint64_t key = std::uint64_t{parent} << 21 | c;
+  if (parent != 0) {
+    if (flags_.size() <= parent) flags_.resize(nodes_.size() + 1024);
+    flags_[parent] |= kHasChildren;
+  }
+  const std::uint64_t key = EdgeKey(parent, c);
   std::size_t i = Slot(key);
-  while (child_keys_[i] != 0 && child_keys_[i] != key) i = (i + 1) & mask_;
-  if (child_keys_[i] == 0) {
-    child_keys_[i] = key;
-    child_nodes_[i] = static_cast<std::uint32_t>(nodes_.size());
+  while (edges_[i] != 0 && (edges_[i] & ~kNodeMask) != key) i = (i + 1) & mask_;
+  if (edges_[i] == 0) {
+    if (nodes_.size() > kNodeMask) throw std::length_error("phrase dictionaries too large");
+    edges_[i] = key | nodes_.size();
     nodes_.emplace_back();
   }
-  return child_nodes_[i];
+  return static_cast<std::uint32_t>(edges_[i] & kNodeMask);
 }
-
-std::uint32_t Trie::FirstBeyond(char32_t c) const { return Child(0, c); }
 
 bool Trie::LongKeysFrom(std::uint8_t rank) const {
   for (std::size_t r = rank; r < longest_key_by_rank_.size(); ++r) {
@@ -225,7 +233,9 @@ std::unique_ptr<PhraseData> PhraseData::Parse(std::string text, std::string& err
       for (std::size_t i = 0; i < count; ++i) {
         const auto entry = next_line();
         const std::size_t tab = entry ? entry->find('\t') : std::string_view::npos;
-        if (tab == 0 || tab == std::string_view::npos || tab + 1 == entry->size()) {
+        if (tab == 0 || tab == std::string_view::npos || tab + 1 == entry->size() ||
+            entry->substr(0, tab).find_first_of(std::string_view("\n\r\0", 3)) !=
+                std::string_view::npos) {
           return fail("a bad entry of " + name);
         }
         entries.push_back(convert::Entry{entry->substr(0, tab), entry->substr(tab + 1)});

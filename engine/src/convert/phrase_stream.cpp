@@ -4,8 +4,10 @@
 // A step's match at a place depends on the text up to the segment's end or up to its longest
 // key, whichever comes first. So a step stops where neither is in sight and keeps the rest for
 // more input: the pieces a stream is fed in give the same result as the whole text, and what a
-// step holds back is less than its longest key.
+// step holds back is less than its longest key. No key holds a line end, so a piece that ends
+// one is converted to its end.
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "convert/phrase_tables.h"
@@ -89,6 +91,8 @@ struct PhraseStream::State {
   void Run(bool final, std::string& out);
   std::size_t Step(std::size_t k, std::string_view in, const Buffer* buffer, bool final,
                    Output to);
+  std::size_t FastStep(std::size_t k, std::string_view in, const Buffer* buffer, bool final,
+                       Output to) const;
   std::string ConvertByStep(std::size_t k, std::string_view text) const;
 };
 
@@ -122,6 +126,8 @@ std::size_t PhraseStream::State::Step(std::size_t k, std::string_view in, const 
   const auto* end = begin + in.size();
   const auto* p = begin;
   const std::size_t longest = trie.max_key_bytes();
+  // No key holds a line end: before one, every match is decided.
+  const bool line_ended = begin < end && end[-1] == '\n';
   static const std::vector<std::size_t> kNoEnds;
   const std::vector<std::size_t>& ends = buffer ? buffer->ends : kNoEnds;
   std::size_t next_end = 0;  // index in ends of the first end past p
@@ -144,7 +150,7 @@ std::size_t PhraseStream::State::Step(std::size_t k, std::string_view in, const 
     pass_ends();
     const bool bounded = next_end < ends.size();
     const unsigned char* limit = bounded ? begin + ends[next_end] : end;
-    if (!final && !bounded && static_cast<std::size_t>(end - p) < longest) break;
+    if (!final && !bounded && !line_ended && static_cast<std::size_t>(end - p) < longest) break;
     const Trie::Match m = trie.Longest(p, limit);
     const std::size_t taken = m.bytes ? m.bytes : CharLength(*p);
     const std::size_t out_at = out.size();
@@ -243,6 +249,74 @@ std::size_t PhraseStream::State::Step(std::size_t k, std::string_view in, const 
   return static_cast<std::size_t>(p - begin);
 }
 
+// Step without tracking, writing straight into the output's bytes: where most time goes.
+std::size_t PhraseStream::State::FastStep(std::size_t k, std::string_view in, const Buffer* buffer,
+                                          bool final, Output to) const {
+  const Trie& trie = *tries[k];
+  const bool segmenter_alone = standard.segmenter && k == 0;
+  const bool ends_segments = segments[k];
+  const auto* begin = reinterpret_cast<const unsigned char*>(in.data());
+  const auto* end = begin + in.size();
+  const auto* p = begin;
+  const std::size_t longest = trie.max_key_bytes();
+  const bool line_ended = begin < end && end[-1] == '\n';  // as in Step
+  const std::size_t* ends = buffer ? buffer->ends.data() : nullptr;
+  const std::size_t ends_count = buffer ? buffer->ends.size() : 0;
+  std::size_t next_end = 0;
+  std::string& out = *to.text;
+  // Room for the largest piece of output one match makes, and for copying in blocks of 16.
+  const std::size_t room = longest + trie.max_value_bytes() + Trie::kValuePadding;
+  std::size_t w = out.size();
+  out.resize(w + in.size() + in.size() / 4 + room);
+  char* o = out.data();
+
+  const auto end_segment = [&] {
+    if (to.ends && (to.ends->empty() || to.ends->back() != w)) to.ends->push_back(w);
+  };
+  while (p < end) {
+    while (next_end < ends_count && begin + ends[next_end] <= p) {
+      ++next_end;
+      end_segment();
+    }
+    const bool bounded = next_end < ends_count;
+    const unsigned char* limit = bounded ? begin + ends[next_end] : end;
+    if (!final && !bounded && !line_ended && static_cast<std::size_t>(end - p) < longest) break;
+    if (out.size() - w < room) {
+      out.resize(out.size() * 2);
+      o = out.data();
+    }
+    const Trie::Match m = trie.Longest(p, limit);
+    if (m.bytes == 0) {
+      const unsigned n = CharLength(*p);
+      std::memcpy(o + w, p, end - p >= 4 ? 4 : n);
+      w += n;
+      p += n;
+      continue;
+    }
+    const Trie::Node& node = trie.node(m.node);
+    const bool segment = ends_segments && node.rank == 0;
+    if (segment) end_segment();
+    if (segmenter_alone) {
+      std::memcpy(o + w, p, m.bytes);
+      w += m.bytes;
+    } else if (node.value_length <= Trie::kValuePadding) {
+      std::memcpy(o + w, trie.ValueBytes(node), Trie::kValuePadding);
+      w += node.value_length;
+    } else {
+      std::memcpy(o + w, trie.ValueBytes(node), node.value_length);
+      w += node.value_length;
+    }
+    if (segment) end_segment();
+    p += m.bytes;
+  }
+  while (next_end < ends_count && begin + ends[next_end] <= p) {
+    ++next_end;
+    end_segment();
+  }
+  out.resize(w);
+  return static_cast<std::size_t>(p - begin);
+}
+
 void PhraseStream::State::Run(bool final, std::string& out) {
   for (std::size_t k = 0; k < tries.size(); ++k) {
     Buffer& in = inputs[k];
@@ -251,7 +325,9 @@ void PhraseStream::State::Run(bool final, std::string& out) {
     std::vector<Piece> last_pieces;
     const Output to{last ? &out : &next->text, last ? nullptr : &next->ends,
                     track ? (last ? &last_pieces : &next->pieces) : nullptr};
-    const std::size_t taken = Step(k, in.text, k == 0 ? nullptr : &in, final, to);
+    const Buffer* with = k == 0 ? nullptr : &in;
+    const std::size_t taken =
+        track ? Step(k, in.text, with, final, to) : FastStep(k, in.text, with, final, to);
     if (k == 0) fed += taken;
     in.Drop(taken);
     if (!last || !track) continue;
