@@ -12,6 +12,8 @@
 #include "encoding.h"
 #include "input-output.h"
 #include "quillora/classical.h"
+#include "quillora/convert.h"
+#include "quillora/cp936.h"
 #include "quillora/decorate.h"
 #include "quillora/slanted.h"
 #include "quillora/traditional.h"
@@ -50,6 +52,7 @@ struct Settings {
   ClassicalOptions classical;
   SlantedOptions slanted;
   std::string marker{kDefaultMarker};
+  std::optional<std::string> convert;  // a phrase standard that converts the input first
 };
 
 // What a generator gives, with the reason when there is no result.
@@ -140,7 +143,9 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"slant",
        "every character on a line of its own, each two spaces further in",
-       {{"", "--full-width-blanks", false,
+       {{"", "--convert", true, "convert by the phrase standard NAME first (see 'convert')",
+         [](Settings& s, std::string_view v) { s.convert = v; }},
+        {"", "--full-width-blanks", false,
          "indent with ideographic spaces, which keep their width in every font",
          Flag([](Settings& s) { s.slanted.full_width_blanks = true; })},
         {"", "--chat", false, "for pasting into chats and forums: --full-width-blanks",
@@ -154,6 +159,8 @@ const std::vector<Command>& Commands() {
            s.per_column = s.per_column_given = v;
            s.per_column_set = true;
          }},
+        {"", "--convert", true, "convert by the phrase standard NAME first (see 'convert')",
+         [](Settings& s, std::string_view v) { s.convert = v; }},
         {"", "--no-traditional", false, "keep simplified characters",
          Flag([](Settings& s) { s.classical.traditional = false; })},
         {"", "--remove-spaces", false, "delete every space first",
@@ -301,6 +308,16 @@ int Run(const std::vector<std::string>& args) {
     }
   }
 
+  const PhraseStandard* standard = nullptr;
+  if (settings.convert) {
+    standard = PhraseData::BuiltIn()->Find(*settings.convert);
+    if (!standard) {
+      std::string names;
+      for (std::string_view n : PhraseData::Names()) names += (names.empty() ? "" : ", ") + std::string(n);
+      return usage_error("unknown standard '" + *settings.convert + "' (one of " + names + ")");
+    }
+    settings.classical.traditional = false;  // the phrases decide, not the table
+  }
   if (settings.classical.line_columns && !settings.per_column_set) {
     settings.classical.height_from_lines = true;  // a poem: one column a line, none wrapped
   }
@@ -364,6 +381,12 @@ int Run(const std::vector<std::string>& args) {
     std::string_view text = raw.view();
     const std::size_t bom = text.substr(0, kBom.size()) == kBom ? kBom.size() : 0;
     text.remove_prefix(bom);
+    std::string converted;  // invalid text is left to the coder, which names the place
+    if (standard && FindInvalidUtf8(text) == std::string_view::npos) {
+      g_doing = "converting the input";
+      converted = ConvertPhrases(*standard, text);
+      text = converted;
+    }
     Utf8Cells::Coded c = cells.Encode(text, command->cells, coded);
     if (c.status == Utf8Cells::Status::kInvalidUtf8) c.at += bom;
     if (c.status != Utf8Cells::Status::kOk) {
@@ -372,8 +395,14 @@ int Run(const std::vector<std::string>& args) {
     }
     raw.Release();  // the UTF-8 is no longer needed: give its memory back
   }
+  if (standard && !settings.utf8) {
+    g_doing = "converting the input";
+    coded = ConvertPhrasesCp936(*standard, raw.view());
+    raw.Release();
+  }
   g_doing = "making the result";
-  Outcome outcome = command->run(settings, settings.utf8 ? TextView(coded) : raw.view());
+  Outcome outcome =
+      command->run(settings, settings.utf8 || standard ? TextView(coded) : raw.view());
   std::string().swap(coded);
   raw.Release();
   if (!outcome.text) {

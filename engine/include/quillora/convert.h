@@ -68,6 +68,11 @@ std::string ConvertPhrases(const PhraseStandard& standard, std::string_view utf8
 std::string ConvertPhrasesWhere(const PhraseStandard& standard, std::string_view utf8,
                                 bool (*keep)(char32_t code_point));
 
+// Converts the characters of a CP936 text, each converted character that CP936 cannot hold
+// keeping its source (as ConvertPhrasesWhere does); bytes that are no character stay as they are
+// and part the text, as line ends do. A zero byte is not expected (a Text has none).
+std::string ConvertPhrasesCp936(const PhraseStandard& standard, std::string_view cp936);
+
 // Converts a text given in pieces, in memory bounded by the dictionaries' longest key rather than
 // the text's size: what Feed appends to `out` is final, and all of it together is exactly
 // ConvertPhrases of all the pieces together.
