@@ -5,7 +5,8 @@
 #include "quillora/convert.h"
 
 #ifdef QUILLORA_BUILTIN_PHRASES
-extern const std::string_view kBuiltInPhraseData;
+extern const std::string_view kBuiltInPhraseData[];
+extern const std::size_t kBuiltInPhraseData_count;
 #endif
 
 namespace quillora {
@@ -13,8 +14,9 @@ namespace quillora {
 const PhraseData* PhraseData::BuiltIn() {
 #ifdef QUILLORA_BUILTIN_PHRASES
   static const std::unique_ptr<PhraseData> data = [] {
-    std::string error;
-    return Parse(std::string(kBuiltInPhraseData), error);
+    std::string text, error;
+    for (std::size_t i = 0; i < kBuiltInPhraseData_count; ++i) text += kBuiltInPhraseData[i];
+    return Parse(std::move(text), error);
   }();
   return data.get();
 #else
