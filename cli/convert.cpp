@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "input-output.h"
 #include "quillora/convert.h"
@@ -157,25 +158,46 @@ std::size_t UnfinishedTail(std::string_view bytes) {
   return 0;
 }
 
+// Converts what it is fed and writes the result. A large piece of text goes to two streams at
+// once, cut at a line end near its middle: no match reaches across a line end, so the second half
+// converts the same on a stream of its own, which then carries the text on.
 class Converting {
  public:
   Converting(const PhraseStandard& standard, bool ambiguities)
-      : stream_(standard, ambiguities ? &guesses_ : nullptr), ambiguities_(ambiguities) {
+      : ambiguities_(ambiguities),
+        streams_{std::make_unique<PhraseStream>(standard, ambiguities ? &guesses_ : nullptr),
+                 std::make_unique<PhraseStream>(standard)} {
     out_.reserve(kWriteSize + kReadSize * 2);
   }
   // Converts valid text; false when the result could not be written. With `now`, what is
   // converted is written at once (the input came slowly, as from a person or a pipe's writer).
   bool Feed(std::string_view text, bool now = false) {
-    stream_.Feed(text, out_);
+    const std::size_t cut = ambiguities_ || text.size() < kTwoStreams
+                                ? std::string_view::npos
+                                : text.rfind('\n', text.size() / 2);
+    if (cut == std::string_view::npos) {
+      streams_[0]->Feed(text, out_);
+      return Flush(now);
+    }
+    // The first half ends a line, so the stream that carries the text so far ends with it.
+    std::string second;
+    std::thread helper([&] { streams_[1]->Feed(text.substr(cut + 1), second); });
+    streams_[0]->Feed(text.substr(0, cut + 1), out_);
+    helper.join();
+    std::swap(streams_[0], streams_[1]);
+    out_ += second;
     return Flush(now);
   }
   bool Finish() {
-    stream_.Finish(out_);
+    streams_[0]->Finish(out_);
     return Flush(true);
   }
   const std::string& write_error() const { return error_; }
 
  private:
+  // Text below this size goes to one stream: a thread would cost more than it saves.
+  static constexpr std::size_t kTwoStreams = std::size_t{1} << 17;
+
   bool Flush(bool all) {
     if (ambiguities_) {
       out_.clear();
@@ -192,9 +214,9 @@ class Converting {
     return ok;
   }
 
-  std::vector<PhraseGuess> guesses_;
-  PhraseStream stream_;
   bool ambiguities_;
+  std::vector<PhraseGuess> guesses_;
+  std::unique_ptr<PhraseStream> streams_[2];
   std::string out_, text_, error_;
 };
 

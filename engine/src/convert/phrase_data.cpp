@@ -84,6 +84,9 @@ Trie::Trie(const std::vector<std::vector<Entry>>& dicts) : first_(kDirect, 0), n
   }
   flags_.resize(nodes_.size());
   for (std::size_t i = 0; i < nodes_.size(); ++i) flags_[i] |= nodes_[i].rank;
+  for (std::uint32_t& first : first_) {
+    if (first != 0) first |= std::uint32_t{flags_[first]} << kFirstFlagsShift;
+  }
 }
 
 std::uint32_t Trie::Insert(std::uint32_t parent, char32_t c) {

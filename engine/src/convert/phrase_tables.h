@@ -69,12 +69,20 @@ class Trie {
   Match Longest(const unsigned char* p, const unsigned char* end) const {
     unsigned n;
     char32_t c = DecodeValid(p, n);
-    std::uint32_t node = c < kDirect ? first_[c] : Child(0, c);
+    std::uint32_t node;
+    unsigned flags;
+    if (c < kDirect) {
+      const std::uint32_t first = first_[c];
+      node = first & kFirstNode;
+      flags = first >> kFirstFlagsShift;
+    } else {
+      node = Child(0, c);
+      flags = flags_[node];
+    }
     Match best;
     unsigned best_rank = kNoRank;
     std::uint32_t length = n;
     while (node != 0) {
-      const unsigned flags = flags_[node];
       const unsigned rank = flags & kNoRank;
       if (rank <= best_rank && rank != kNoRank) {
         best_rank = rank;
@@ -85,6 +93,7 @@ class Trie {
       const std::uint64_t key = EdgeKey(node, c);
       if (!MayHaveEdge(key)) break;
       node = Child(key);
+      flags = flags_[node];
       length += n;
     }
     return best;
@@ -110,6 +119,9 @@ class Trie {
   static constexpr unsigned kHasChildren = 0x80;
   static constexpr unsigned kNodeBits = 22;  // a slot: parent (22 bits), code point (21), child
   static constexpr std::uint64_t kNodeMask = (std::uint64_t{1} << kNodeBits) - 1;
+  // first_ holds a node and, above it, the node's flags: one load for most characters.
+  static constexpr unsigned kFirstFlagsShift = 24;
+  static constexpr std::uint32_t kFirstNode = (1u << kFirstFlagsShift) - 1;
 
   static std::uint64_t EdgeKey(std::uint32_t parent, char32_t c) {
     return (std::uint64_t{parent} << 21 | c) << kNodeBits;
@@ -133,7 +145,7 @@ class Trie {
   }
   std::uint32_t Insert(std::uint32_t parent, char32_t c);
 
-  std::vector<std::uint32_t> first_;   // by code point below kDirect: node, or 0
+  std::vector<std::uint32_t> first_;   // by code point below kDirect: flags << 24 | node, or 0
   std::vector<std::uint64_t> edges_;   // open addressing; 0 is a free slot
   std::vector<std::uint64_t> filter_;  // bits, by MayHaveEdge's hash
   unsigned filter_shift_ = 64;
