@@ -82,6 +82,9 @@ class MainWindow {
   void AddLayoutMenu();
   // Toggles the option of the layout menu's item with this id; false for any other id.
   bool OnLayoutMenuItem(UINT id);
+  // The submenu 繁体标准: its radio check follows layout_'s standard.
+  void CheckStandard();
+  bool OnStandardMenuItem(UINT id);
   void OnCommand(int id, int code);
   void OnActivate(bool active);
   void OnDpiChanged(int dpi, const RECT& suggested);
@@ -104,7 +107,8 @@ class MainWindow {
   int width_ = ui::kWindowWidth;  // the outer width at 96 DPI
   std::unique_ptr<GuiFont> font_;
   ui::LayoutChoices layout_;
-  HMENU layout_menu_ = nullptr;  // owned by the system menu
+  HMENU layout_menu_ = nullptr;    // owned by the system menu
+  HMENU standard_menu_ = nullptr;  // likewise
   HICON icon_ = nullptr;
   HICON small_icon_ = nullptr;
   Win32Platform platform_;
