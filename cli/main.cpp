@@ -380,8 +380,13 @@ int Run(const std::vector<std::string>& args) {
   if (!settings.utf8) return Write(*outcome.text);
 
   g_doing = "turning the result into UTF-8";
-  std::string out = cells.Decode(*outcome.text, kLineEnd);
+  MaybeText utf8 = cells.Decode(*outcome.text, kLineEnd);
   outcome.text.reset();
+  if (!utf8) {
+    Say("no result: " + Checked(std::nullopt).reason + " in UTF-8");
+    return kNoResult;
+  }
+  const std::string& out = *utf8;
   // A result that does not end its last line gets a line end (written apart: no copy of it).
   const bool unended = !out.empty() && out.back() != '\n';
   const int status = Write(out);

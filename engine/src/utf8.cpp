@@ -122,8 +122,7 @@ std::uint16_t Utf8Cells::CodeOf(std::string_view cluster) {
     const std::uint32_t slot = slots_[at];
     if (slot == 0) {
       if (entries_.size() == Capacity()) return 0;
-      entries_.push_back({static_cast<std::uint32_t>(clusters_.size()),
-                          static_cast<std::uint32_t>(cluster.size()), head});
+      entries_.push_back({clusters_.size(), cluster.size(), head});
       clusters_.append(cluster);
       slots_[at] = static_cast<std::uint32_t>(entries_.size());
       return Foreign().codes[entries_.size() - 1];
@@ -349,84 +348,109 @@ Utf8Cells::Coded Utf8Cells::Encode(std::string_view utf8, Mode mode, Text& codes
   return {};
 }
 
-std::string Utf8Cells::Decode(TextView codes, std::string_view line_end) const {
+// Walks the codes: runs of ASCII without CR go to out.Ascii(from, to), line breaks to
+// out.Bytes(line_end), two-byte codes to out.Form(packed UTF-8), out.Cluster(eight bytes, length)
+// or, for a longer cluster, out.Bytes(cluster).
+template <class Sink>
+void Utf8Cells::VisitDecoded(TextView codes, std::string_view line_end, Sink& out) const {
   const auto* s = reinterpret_cast<const unsigned char*>(codes.data());
   const std::size_t n = codes.size();
   const std::uint16_t* numbers = Foreign().numbers.get();
   const std::uint32_t* forms = Utf8Forms();
-  // Walks the codes: runs of ASCII without CR go to ascii(from, to), line breaks to
-  // bytes(line_end), two-byte codes to form(packed UTF-8), cluster(eight bytes, length) or, for
-  // a longer cluster, bytes(cluster).
-  const auto visit = [&](auto&& ascii, auto&& bytes, auto&& form, auto&& cluster) {
-    std::size_t i = 0;
-    while (i < n) {
-      const std::size_t from = i;
-      while (i + 8 <= n) {  // eight bytes of ASCII, none a CR, at once
-        std::uint64_t v;
-        std::memcpy(&v, s + i, 8);
-        const std::uint64_t cr = (v ^ 0x0D0D0D0D0D0D0D0Dull) - 0x0101010101010101ull;
-        if (((v | (cr & ~(v ^ 0x0D0D0D0D0D0D0D0Dull))) & detail::kHighBits) != 0) break;
-        i += 8;
-      }
-      while (i < n && s[i] < 0x80 && s[i] != '\r') ++i;
-      if (i > from) ascii(from, i);
-      if (i >= n) break;
-      if (s[i] == '\r') {
-        if (i + 1 < n && s[i + 1] == '\n') {
-          bytes(line_end);
-          i += 2;
-        } else {
-          ascii(i, i + 1);
-          ++i;
-        }
-        continue;
-      }
-      if (i + 1 >= n) {  // cannot happen: cells are whole
-        bytes(kReplacement);
-        break;
-      }
-      const auto code = static_cast<std::uint16_t>(s[i] << 8 | s[i + 1]);
-      i += 2;
-      if (const std::uint32_t f = forms[code]) {
-        form(f);
-      } else if (const std::uint16_t number = numbers[code];
-                 number != 0 && number <= entries_.size()) {
-        const Entry& e = entries_[number - 1];
-        if (e.length <= 8) {
-          cluster(e.head, e.length);
-        } else {
-          bytes(TextView(clusters_).substr(e.at, e.length));
-        }
-      } else {
-        bytes(kReplacement);  // cannot happen: the engine makes characters of characters
-      }
+  std::size_t i = 0;
+  while (i < n) {
+    const std::size_t from = i;
+    while (i + 8 <= n) {  // eight bytes of ASCII, none a CR, at once
+      std::uint64_t v;
+      std::memcpy(&v, s + i, 8);
+      const std::uint64_t cr = (v ^ 0x0D0D0D0D0D0D0D0Dull) - 0x0101010101010101ull;
+      if (((v | (cr & ~(v ^ 0x0D0D0D0D0D0D0D0Dull))) & detail::kHighBits) != 0) break;
+      i += 8;
     }
-  };
-  std::size_t size = 0;
-  visit([&size](std::size_t from, std::size_t to) { size += to - from; },
-        [&size](std::string_view b) { size += b.size(); },
-        [&size](std::uint32_t f) { size += f >> 24; },
-        [&size](std::uint64_t, std::size_t length) { size += length; });
-  std::string out = detail::UninitializedText(size + 8);  // room for the eight-byte stores
-  char* o = out.data();
-  visit(
-      [&o, s](std::size_t from, std::size_t to) {
-        std::memcpy(o, s + from, to - from);
-        o += to - from;
-      },
-      [&o](std::string_view b) {
-        std::memcpy(o, b.data(), b.size());
-        o += b.size();
-      },
-      [&o](std::uint32_t f) {
-        std::memcpy(o, &f, 4);
-        o += f >> 24;
-      },
-      [&o](std::uint64_t head, std::size_t length) {
-        std::memcpy(o, &head, 8);
-        o += length;
-      });
-  out.resize(size);
+    while (i < n && s[i] < 0x80 && s[i] != '\r') ++i;
+    if (i > from) out.Ascii(s + from, i - from);
+    if (i >= n) break;
+    if (s[i] == '\r') {
+      if (i + 1 < n && s[i + 1] == '\n') {
+        out.Bytes(line_end);
+        i += 2;
+      } else {
+        out.Ascii(s + i, 1);
+        ++i;
+      }
+      continue;
+    }
+    if (i + 1 >= n) {  // cannot happen: cells are whole
+      out.Bytes(kReplacement);
+      break;
+    }
+    const auto code = static_cast<std::uint16_t>(s[i] << 8 | s[i + 1]);
+    i += 2;
+    if (const std::uint32_t f = forms[code]) {
+      out.Form(f);
+    } else if (const std::uint16_t number = numbers[code];
+               number != 0 && number <= entries_.size()) {
+      const Entry& e = entries_[number - 1];
+      if (e.length <= 8) {
+        out.Cluster(e.head, e.length);
+      } else {
+        out.Bytes(TextView(clusters_).substr(e.at, e.length));
+      }
+    } else {
+      out.Bytes(kReplacement);  // cannot happen: the engine makes characters of characters
+    }
+  }
+}
+
+namespace {
+
+// The decoded length, in 64 bits: where size_t has 32, a long cluster repeated in every cell
+// passes 4 GiB and would wrap around to a small size.
+struct DecodedCounter {
+  std::uint64_t size = 0;
+  void Ascii(const unsigned char*, std::size_t k) { size += k; }
+  void Bytes(std::string_view b) { size += b.size(); }
+  void Form(std::uint32_t f) { size += f >> 24; }
+  void Cluster(std::uint64_t, std::size_t length) { size += length; }
+};
+
+// Writes the decoded text; forms and short clusters are stored whole, four and eight bytes, and
+// need room past the end.
+struct DecodedWriter {
+  char* o;
+  void Ascii(const unsigned char* from, std::size_t k) {
+    std::memcpy(o, from, k);
+    o += k;
+  }
+  void Bytes(std::string_view b) {
+    std::memcpy(o, b.data(), b.size());
+    o += b.size();
+  }
+  void Form(std::uint32_t f) {
+    std::memcpy(o, &f, 4);
+    o += f >> 24;
+  }
+  void Cluster(std::uint64_t head, std::size_t length) {
+    std::memcpy(o, &head, 8);
+    o += length;
+  }
+};
+
+}  // namespace
+
+std::uint64_t Utf8Cells::DecodedSize(TextView codes, std::string_view line_end) const {
+  DecodedCounter counter;
+  VisitDecoded(codes, line_end, counter);
+  return counter.size;
+}
+
+MaybeText Utf8Cells::Decode(TextView codes, std::string_view line_end) const {
+  const std::uint64_t size = DecodedSize(codes, line_end);
+  if (size > static_cast<std::uint64_t>(kMaxTextLength)) return std::nullopt;
+  std::string out = detail::UninitializedText(static_cast<std::size_t>(size) + 8);
+  DecodedWriter writer{out.data()};
+  VisitDecoded(codes, line_end, writer);
+  out.resize(static_cast<std::size_t>(size));
   return out;
 }
 
@@ -448,8 +472,10 @@ bool Code(Utf8Cells& cells, std::string_view utf8, Utf8Cells::Mode mode, Field f
 Utf8Outcome Finish(const Utf8Cells& cells, const MaybeText& result, std::string_view line_end) {
   Utf8Outcome outcome;
   if (!result) return outcome;
+  MaybeText utf8 = cells.Decode(*result, line_end);
+  if (!utf8) return outcome;
   outcome.has_result = true;
-  outcome.text = cells.Decode(*result, line_end);
+  outcome.text = std::move(*utf8);
   return outcome;
 }
 

@@ -201,6 +201,25 @@ TEST(CliTest, NoResultExitsThreeWithAReason) {
   EXPECT_NE(no_gbk.err.find("--marker: character U+1F600"), std::string::npos) << no_gbk.err;
 }
 
+// A result whose UTF-8 passes the limit though its cells do not: a marker of one long cluster
+// (100,001 bytes) before each of 25,000 characters is 2,500,200,002 bytes. It is refused from its
+// size, in memory bounded by the input's.
+TEST(CliTest, ResultsPastTheLimitInUtf8AreNoResult) {
+  std::string text;
+  for (int k = 0; k < 25000; ++k) text += "中";
+  const std::string path = TempPath("long-marker.txt");
+  WriteFile(path, text);
+  const std::string limit = kSanitized ? "" : "ulimit -v 262144; ";
+  const Outcome r =
+      Shell(limit + "\"$Q\" decorate -m \"$(printf 'e'; printf '\\314\\201%.0s' $(seq 50000))\" '" +
+            path + "'");
+  std::remove(path.c_str());
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(r.out.size(), 0u);
+  EXPECT_EQ(r.err,
+            "quillora: no result: the result would be larger than 2147483647 bytes in UTF-8\n");
+}
+
 TEST(CliTest, ReadsAFile) {
   const std::string path = TempPath("file.txt");
   WriteFile(path, "中文");

@@ -98,6 +98,42 @@ TEST(Utf8Test, RefusalsSayWhy) {
   EXPECT_EQ(SlantedTextUtf8(many, {}).status, Utf8Cells::Status::kOk);
 }
 
+// A marker of one long cluster is one cell of two bytes in the engine and 100,001 bytes of UTF-8
+// in every place it stands: 42,950 cells give 4,295,271,802 bytes, 2^32 + 304,506, which a 32-bit
+// size (WebAssembly's size_t) wrapped around to a small buffer; 25,000 give 2,500,200,002, past
+// the limit without wrapping. Both are found in 64 bits and refused before they are made.
+TEST(Utf8Test, ResultsPastTheLimitAreRefusedByTheirSize) {
+  std::string marker = "e";
+  for (int k = 0; k < 50000; ++k) marker += "\u0301";
+  struct Case {
+    int cells;
+    std::uint64_t size;  // with "\n" as the line end
+    bool has_result;
+  } cases[] = {{42950, 4295271802u, false}, {25000, 2500200002u, false}, {100, 10100402u, true}};
+  for (const Case& c : cases) {
+    std::string text;
+    for (int k = 0; k < c.cells; ++k) text += "中";
+    Utf8Cells cells;
+    Text source, coded_marker;
+    ASSERT_EQ(cells.Encode(text, Utf8Cells::Mode::kCells, source).status, Utf8Cells::Status::kOk);
+    ASSERT_EQ(cells.Encode(marker, Utf8Cells::Mode::kWhole, coded_marker).status,
+              Utf8Cells::Status::kOk);
+    ASSERT_EQ(coded_marker.size(), 2u);
+    const MaybeText decorated = DecorateText(source, coded_marker);
+    ASSERT_TRUE(decorated);
+    EXPECT_EQ(cells.DecodedSize(*decorated, "\n"), c.size) << c.cells;
+    EXPECT_EQ(cells.DecodedSize(*decorated, "\r\n"), c.size + 1) << c.cells;
+    EXPECT_EQ(cells.Decode(*decorated, "\n").has_value(), c.has_result) << c.cells;
+
+    const Utf8Outcome r = DecorateTextUtf8(text, marker);
+    EXPECT_EQ(r.status, Utf8Cells::Status::kOk) << c.cells;
+    ASSERT_EQ(r.has_result, c.has_result) << c.cells;
+    if (r.has_result) {
+      EXPECT_EQ(r.text.size(), c.size);
+    }
+  }
+}
+
 // A text in both encodings, built piece by piece.
 struct Both {
   std::string utf8;

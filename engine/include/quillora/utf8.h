@@ -12,6 +12,9 @@
 // So for a text of characters with two-byte CP936 codes (and printable ASCII, for the layout and
 // the staircase, which widen it), with line breaks only as "\r\n", the result is exactly the
 // CP936 result turned into UTF-8.
+//
+// Sizes are 64-bit on every target (WebAssembly's size_t has 32 bits): a coded text or a result
+// whose UTF-8 would pass kMaxTextLength is refused before it is allocated.
 #pragma once
 
 #include <cstddef>
@@ -54,8 +57,11 @@ class Utf8Cells {
 
   // Codes `utf8` into `codes` (replacing what it held). "\n" and "\r\n" become "\r\n".
   Coded Encode(std::string_view utf8, Mode mode, Text& codes);
-  // The UTF-8 of coded text (a generator's result), each "\r\n" written as `line_end`.
-  std::string Decode(TextView codes, std::string_view line_end) const;
+  // The UTF-8 of coded text (a generator's result), each "\r\n" written as `line_end`; no result
+  // when it would be longer than kMaxTextLength, found before anything is allocated.
+  MaybeText Decode(TextView codes, std::string_view line_end) const;
+  // The length of that UTF-8, whatever it is.
+  std::uint64_t DecodedSize(TextView codes, std::string_view line_end) const;
 
   // How many different characters outside CP936 one coder can hold.
   static std::size_t Capacity();
@@ -67,10 +73,13 @@ class Utf8Cells {
   // codes run out.
   template <class Sink>
   bool Walk(std::string_view utf8, Mode mode, Sink& out);
+  // Hands the pieces of the UTF-8 of coded text to `out`, in order.
+  template <class Sink>
+  void VisitDecoded(TextView codes, std::string_view line_end, Sink& out) const;
 
   struct Entry {
-    std::uint32_t at, length;  // the cluster's bytes in clusters_
-    std::uint64_t head;        // its first eight bytes (zeros after a shorter one)
+    std::size_t at, length;  // the cluster's bytes in clusters_
+    std::uint64_t head;      // its first eight bytes (zeros after a shorter one)
   };
   std::string clusters_;        // the UTF-8 of every character given a code, one after another
   std::vector<Entry> entries_;  // by code number
@@ -87,8 +96,9 @@ struct Utf8Outcome {
 };
 
 // The generators of quillora/slanted.h, classical.h and decorate.h, and the conversion of
-// traditional.h, on UTF-8: same options, same refusals. In ClassicalOptions the separator is
-// UTF-8 too. Line breaks of the result are written as `line_end`.
+// traditional.h, on UTF-8: same options, same refusals, and no result where the UTF-8 result
+// would be longer than kMaxTextLength. In ClassicalOptions the separator is UTF-8 too. Line
+// breaks of the result are written as `line_end`.
 Utf8Outcome SlantedTextUtf8(std::string_view text, const SlantedOptions& options,
                             std::string_view line_end = "\n");
 Utf8Outcome ClassicalLayoutUtf8(std::string_view text, std::string_view per_column,
