@@ -1,8 +1,12 @@
 #include "quillora/utf8.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <random>
 
 #include "fast.h"
 #include "quillora/cp936.h"
@@ -99,24 +103,78 @@ const std::uint32_t* Utf8Forms() {
   return forms.get();
 }
 
-std::uint64_t Hash(std::string_view bytes) {
-  std::uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
-  for (unsigned char c : bytes) h = (h ^ c) * 0x100000001B3ull;
-  return h ^ (h >> 29);
+// SipHash-1-3 (one round a word, three to finish) of a cluster under a 128-bit key: a keyed
+// pseudo-random function, so that without the key no text can pick clusters that share slots.
+std::uint64_t SipHash13(const std::uint64_t key[2], std::string_view bytes, std::uint64_t head) {
+  std::uint64_t v0 = key[0] ^ 0x736F6D6570736575ull, v1 = key[1] ^ 0x646F72616E646F6Dull;
+  std::uint64_t v2 = key[0] ^ 0x6C7967656E657261ull, v3 = key[1] ^ 0x7465646279746573ull;
+  const auto round = [&] {
+    v0 += v1, v1 = std::rotl(v1, 13), v1 ^= v0, v0 = std::rotl(v0, 32);
+    v2 += v3, v3 = std::rotl(v3, 16), v3 ^= v2;
+    v0 += v3, v3 = std::rotl(v3, 21), v3 ^= v0;
+    v2 += v1, v1 = std::rotl(v1, 17), v1 ^= v2, v2 = std::rotl(v2, 32);
+  };
+  const auto absorb = [&](std::uint64_t m) {
+    v3 ^= m;
+    round();
+    v0 ^= m;
+  };
+  const std::size_t n = bytes.size();
+  std::uint64_t last = head;  // the bytes after the last whole word, then the length's low byte
+  if (n >= 8) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) absorb(detail::Load8(detail::Bytes(bytes) + i));
+    last = 0;
+    std::memcpy(&last, bytes.data() + i, n - i);
+  }
+  absorb(last | static_cast<std::uint64_t>(n) << 56);
+  v2 ^= 0xFF;
+  round();
+  round();
+  round();
+  return v0 ^ v1 ^ v2 ^ v3;
+}
+
+// The key of this process, drawn once from the system's random source.
+const std::uint64_t* ProcessKey() {
+  static const std::array<std::uint64_t, 2> key = [] {
+    std::array<std::uint64_t, 2> k{};
+    try {
+      std::random_device device;
+      for (std::uint64_t& w : k) w = std::uint64_t{device()} << 32 | device();
+    } catch (...) {
+      // No random source: the clock and an address, which a text cannot choose either.
+      k[0] =
+          static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+      k[1] = reinterpret_cast<std::uintptr_t>(&k) * 0x9E3779B97F4A7C15ull;
+    }
+    return k;
+  }();
+  return key.data();
 }
 
 }  // namespace
 
 std::size_t Utf8Cells::Capacity() { return Foreign().codes.size(); }
 
-Utf8Cells::Utf8Cells() = default;
+Utf8Cells::Utf8Cells() : key_{ProcessKey()[0], ProcessKey()[1]} {}
 
 std::uint16_t Utf8Cells::CodeOf(std::string_view cluster) {
-  if (slots_.empty()) slots_.assign(4 * 4096, 0);  // more than twice the codes there are
   std::uint64_t head = 0;
   std::memcpy(&head, cluster.data(), std::min<std::size_t>(cluster.size(), 8));
-  const std::uint64_t hash =
-      cluster.size() <= 8 ? (head ^ cluster.size()) * 0x9E3779B97F4A7C15ull >> 40 : Hash(cluster);
+  if (cluster.size() > 8) return Lookup(cluster, head);
+  // A short cluster met lately is found without the keyed hash. A text can make every look-up
+  // here miss, but a miss costs only a look-up in the keyed table, which no text can lengthen.
+  Recent& recent = recent_[(head ^ cluster.size()) * 0x9E3779B97F4A7C15ull >> 56];
+  if (recent.head == head && recent.length == cluster.size()) return recent.code;
+  const std::uint16_t code = Lookup(cluster, head);
+  if (code != 0) recent = {head, static_cast<std::uint16_t>(cluster.size()), code};
+  return code;
+}
+
+std::uint16_t Utf8Cells::Lookup(std::string_view cluster, std::uint64_t head) {
+  if (slots_.empty()) slots_.assign(4 * 4096, 0);  // more than twice the codes there are
+  const std::uint64_t hash = SipHash13(key_, cluster, head);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const std::uint32_t slot = slots_[at];

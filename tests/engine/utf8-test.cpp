@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,39 @@ TEST(Utf8Test, RefusalsSayWhy) {
   EXPECT_EQ(SlantedTextUtf8(many, {}).status, Utf8Cells::Status::kTooManyCharacters);
   many.resize(many.size() - 4);
   EXPECT_EQ(SlantedTextUtf8(many, {}).status, Utf8Cells::Status::kOk);
+}
+
+// As many different clusters as there are codes, short ones (looked up through the recent codes)
+// and long ones, in random order with repeats: each comes back as it was.
+TEST(Utf8Test, EveryClusterOfAFullTableComesBack) {
+  std::mt19937 rng(27);
+  std::uniform_int_distribution<int> letter('a', 'z'), marks(0, 6), mark(0x300, 0x36F);
+  std::vector<std::string> pool;
+  std::set<std::string> seen;
+  while (pool.size() < Utf8Cells::Capacity()) {
+    std::string c(1, static_cast<char>(letter(rng)));
+    for (int k = marks(rng); k > 0; --k) {
+      const int cp = mark(rng);
+      c += static_cast<char>(0xC0 | cp >> 6);
+      c += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    if (seen.insert(c).second) pool.push_back(c);
+  }
+  std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+  std::string text, want;
+  for (const std::string& c : pool) text += c, want += "\x01" + c;  // every one once
+  for (int k = 0; k < 30000; ++k) {
+    const std::string& c = pool[pick(rng)];
+    text += c;
+    want += "\x01" + c;
+  }
+  want += "\x01\n";
+  const Utf8Outcome r = DecorateTextUtf8(text, "\x01");
+  ASSERT_EQ(r.status, Utf8Cells::Status::kOk);
+  ASSERT_TRUE(r.has_result);
+  EXPECT_TRUE(r.text == want) << test::FirstDifference(r.text, want);
+  EXPECT_EQ(DecorateTextUtf8(text + "z\u0301\u0301\u0301\u0301\u0301\u0301\u0301", "\x01").status,
+            Utf8Cells::Status::kTooManyCharacters);
 }
 
 // A marker of one long cluster is one cell of two bytes in the engine and 100,001 bytes of UTF-8

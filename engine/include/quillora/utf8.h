@@ -17,6 +17,7 @@
 // whose UTF-8 would pass kMaxTextLength is refused before it is allocated.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -69,6 +70,8 @@ class Utf8Cells {
  private:
   // The code of a character outside CP936, given at its first use; 0 when none is left.
   std::uint16_t CodeOf(std::string_view cluster);
+  // The same from the hash table; `head` is the cluster's first eight bytes.
+  std::uint16_t Lookup(std::string_view cluster, std::uint64_t head);
   // Codes a valid text cluster by cluster into `out` (which counts or writes); false when the
   // codes run out.
   template <class Sink>
@@ -83,7 +86,17 @@ class Utf8Cells {
   };
   std::string clusters_;        // the UTF-8 of every character given a code, one after another
   std::vector<Entry> entries_;  // by code number
-  std::vector<std::uint32_t> slots_;  // hash table: entry number + 1, or 0 for a free slot
+  // Hash table: entry number + 1, or 0 for a free slot. Its hash is keyed with a random key per
+  // process, so that no text can choose clusters that all land in one run of slots; the codes are
+  // given in order of first use, whatever the key.
+  std::vector<std::uint32_t> slots_;
+  std::uint64_t key_[2];
+  // The codes of short clusters met lately, by a hash of their bytes; length 0 for none.
+  struct Recent {
+    std::uint64_t head = 0;
+    std::uint16_t length = 0, code = 0;
+  };
+  std::array<Recent, 256> recent_{};
 };
 
 // What a generator makes of UTF-8 text: the result, no result, or why the text was refused.
