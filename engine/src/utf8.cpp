@@ -198,7 +198,7 @@ namespace {
 // What a text's first look finds: the offset of its first invalid UTF-8 sequence (npos for none),
 // and its coded length at most, found without cutting it into clusters: two bytes for every
 // character but a kept ASCII byte, a line break two bytes however it is written. The bound is
-// exact for a text without clusters of several characters.
+// exact for a text without clusters of several characters, its LFs coded as CR LF.
 struct Scan {
   std::size_t invalid_at = std::string_view::npos;
   std::uint64_t bound = 0;
@@ -298,7 +298,7 @@ inline std::size_t EmojiLength(const unsigned char* s, std::size_t i, std::size_
 }  // namespace
 
 template <class Sink>
-bool Utf8Cells::Walk(std::string_view utf8, Mode mode, Sink& out) {
+bool Utf8Cells::Walk(std::string_view utf8, Mode mode, bool keep_line_ends, Sink& out) {
   const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t n = utf8.size();
   const auto put = [&out](std::uint16_t code) {
@@ -316,7 +316,11 @@ bool Utf8Cells::Walk(std::string_view utf8, Mode mode, Sink& out) {
     const unsigned char b = s[i];
     // Most of a text: a character standing alone, with no rule of clusters to weigh.
     if (b == '\n' || (b == '\r' && i + 1 < n && s[i + 1] == '\n')) {
-      out.Bytes('\r', '\n');
+      if (b == '\n' && keep_line_ends) {
+        out.Byte('\n');
+      } else {
+        out.Bytes('\r', '\n');
+      }
       i += b == '\n' ? 1 : 2;
       continue;
     }
@@ -381,7 +385,9 @@ struct CodedWriter {
 
 }  // namespace
 
-Utf8Cells::Coded Utf8Cells::Encode(std::string_view utf8, Mode mode, Text& codes) {
+Utf8Cells::Coded Utf8Cells::Encode(std::string_view utf8, Mode mode, Text& codes,
+                                   LineEnds line_ends) {
+  const bool keep = line_ends == LineEnds::kKept;
   Text().swap(codes);
   const Scan scan = ScanText(utf8, mode);
   if (scan.invalid_at != std::string_view::npos) return {Status::kInvalidUtf8, scan.invalid_at};
@@ -390,7 +396,7 @@ Utf8Cells::Coded Utf8Cells::Encode(std::string_view utf8, Mode mode, Text& codes
   std::uint64_t room = scan.bound;
   if (room > static_cast<std::uint64_t>(kMaxTextLength)) {
     CodedCounter counter;
-    Walk(utf8, mode, counter);
+    Walk(utf8, mode, keep, counter);
     if (counter.length > static_cast<std::uint64_t>(kMaxTextLength)) {
       return {Status::kTooLong, 0, counter.length};
     }
@@ -398,7 +404,7 @@ Utf8Cells::Coded Utf8Cells::Encode(std::string_view utf8, Mode mode, Text& codes
   }
   codes = detail::UninitializedText(static_cast<std::size_t>(room));
   CodedWriter writer{detail::Bytes(codes)};
-  if (!Walk(utf8, mode, writer)) {
+  if (!Walk(utf8, mode, keep, writer)) {
     Text().swap(codes);
     return {Status::kTooManyCharacters, 0};
   }
@@ -518,8 +524,9 @@ using Field = Utf8Outcome::Field;
 
 // Codes one text of a run into `codes`; false (with the outcome saying why) when it cannot.
 bool Code(Utf8Cells& cells, std::string_view utf8, Utf8Cells::Mode mode, Field field, Text& codes,
-          Utf8Outcome& outcome) {
-  const Utf8Cells::Coded coded = cells.Encode(utf8, mode, codes);
+          Utf8Outcome& outcome,
+          Utf8Cells::LineEnds line_ends = Utf8Cells::LineEnds::kBreaks) {
+  const Utf8Cells::Coded coded = cells.Encode(utf8, mode, codes, line_ends);
   if (coded.status == Utf8Cells::Status::kOk) return true;
   outcome.status = coded.status;
   outcome.at = coded.at;
@@ -575,12 +582,15 @@ Utf8Outcome DecorateTextUtf8(std::string_view text, std::string_view marker,
   return Finish(cells, DecorateText(source, coded_marker), line_end);
 }
 
-Utf8Outcome ToTraditionalUtf8(std::string_view text, std::string_view line_end) {
+Utf8Outcome ToTraditionalUtf8(std::string_view text) {
   Utf8Cells cells;
   Utf8Outcome outcome;
   Text input;
-  if (!Code(cells, text, Utf8Cells::Mode::kText, Field::kText, input, outcome)) return outcome;
-  return Finish(cells, ToTraditional(input), line_end);
+  if (!Code(cells, text, Utf8Cells::Mode::kText, Field::kText, input, outcome,
+            Utf8Cells::LineEnds::kKept)) {
+    return outcome;
+  }
+  return Finish(cells, ToTraditional(input), "\r\n");
 }
 
 std::int32_t PerColumnCountUtf8(std::string_view per_column) {

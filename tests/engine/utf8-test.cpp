@@ -68,6 +68,55 @@ TEST(Utf8Test, CellsAreUserPerceivedCharacters) {
   }
 }
 
+// The conversion changes characters and keeps every other byte: each line end as it came, a
+// final one or none, a byte-order mark.
+TEST(Utf8Test, TraditionalKeepsLineEnds) {
+  struct Case {
+    const char* input;
+    const char* expected;
+  } cases[] = {
+      {"好\r\n后", "好\r\n後"},
+      {"好\n后\n", "好\n後\n"},
+      {"后\r来", "後\r來"},
+      {"后\n\r\n\r\r\n", "後\n\r\n\r\r\n"},
+      {"\n", "\n"},
+      {"\r", "\r"},
+      {"\xEF\xBB\xBF后", "\xEF\xBB\xBF後"},
+      {"后\r\n\n👍\r", "後\r\n\n👍\r"},
+  };
+  for (const Case& c : cases) {
+    const Utf8Outcome r = ToTraditionalUtf8(c.input);
+    ASSERT_TRUE(r.has_result) << Hex(c.input);
+    EXPECT_EQ(Hex(r.text), Hex(c.expected)) << Hex(c.input);
+  }
+
+  // Any text: cluster by cluster, a character with a two-byte CP936 code becomes its traditional
+  // form and every other cluster stays as it is.
+  const auto by_clusters = [](std::string_view text) {
+    std::string out;
+    GraphemeSplitter split(text);
+    for (std::string_view cluster; split.Next(cluster);) {
+      const Cp936FromUtf8 gbk = Utf8ToCp936(cluster);
+      const bool one = static_cast<unsigned char>(cluster[0]) >= 0x80 &&
+                       gbk.status == Cp936FromUtf8::Status::kOk && gbk.text.size() == 2;
+      out += one ? Cp936ToUtf8(ToTraditional(gbk.text), "\r\n").utf8 : std::string(cluster);
+    }
+    return out;
+  };
+  static const char* const kPieces[] = {"后", "来",     "这", "里",   "“",  "中",
+                                        "a",  " ",      "\t", "\r",   "\n", "\r\n",
+                                        "é",  "\u0301", "👍",  "🏽", "€",  "\uFEFF"};
+  std::mt19937 rng(24);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1), length(0, 30);
+  for (int i = 0; i < 3000; ++i) {
+    std::string text;
+    for (std::size_t k = length(rng); k > 0; --k) text += kPieces[pick(rng)];
+    const Utf8Outcome r = ToTraditionalUtf8(text);
+    ASSERT_TRUE(r.has_result);
+    ASSERT_EQ(Hex(r.text), Hex(by_clusters(text))) << text;
+  }
+}
+
 TEST(Utf8Test, RefusalsSayWhy) {
   const ClassicalOptions plain{false, false, true};
   EXPECT_FALSE(SlantedTextUtf8("", {}).has_result);
@@ -216,7 +265,7 @@ TEST(Utf8Test, AgreesWithCp936WhereEveryCharacterHasATwoByteCode) {
     const SlantedOptions s{flag(rng) == 1};
     ASSERT_EQ(Utf8Of(SlantedTextUtf8(t.utf8, s, "\r\n")), Utf8Of(SlantedText(t.gbk, s)))
         << Hex(t.gbk);
-    ASSERT_EQ(Utf8Of(ToTraditionalUtf8(t.utf8, "\r\n")), Utf8Of(ToTraditional(t.gbk)));
+    ASSERT_EQ(Utf8Of(ToTraditionalUtf8(t.utf8)), Utf8Of(ToTraditional(t.gbk)));
     // The decoration cuts its source without widening it: no ASCII there.
     const Both d = RandomGbkText(rng, static_cast<std::size_t>(length(rng)), false);
     const auto& m = kMarkers[i % 3];

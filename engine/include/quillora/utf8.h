@@ -11,7 +11,8 @@
 // runs on these codes, in which every cell is exactly two bytes, and the result is turned back.
 // So for a text of characters with two-byte CP936 codes (and printable ASCII, for the layout and
 // the staircase, which widen it), with line breaks only as "\r\n", the result is exactly the
-// CP936 result turned into UTF-8.
+// CP936 result turned into UTF-8. The conversion to traditional characters keeps every line end
+// as it came instead: it changes characters, never the bytes around them.
 //
 // Sizes are 64-bit on every target (WebAssembly's size_t has 32 bits): a coded text or a result
 // whose UTF-8 would pass kMaxTextLength is refused before it is allocated.
@@ -42,6 +43,12 @@ class Utf8Cells {
     kCells,  // every character a cell, ASCII too
     kWhole,  // a text that is not cut into cells (a marker, a separator): ASCII stays as it is
   };
+  // What becomes of a text's line ends.
+  enum class LineEnds {
+    kBreaks,  // "\n" and "\r\n" are both a line break, coded "\r\n"
+    kKept,    // each stays as it came ("\n" a byte of its own), for a conversion: decoded with
+              // "\r\n" as the line end, the text's own line ends are back
+  };
   enum class Status {
     kOk,
     kInvalidUtf8,        // at `at`
@@ -56,8 +63,10 @@ class Utf8Cells {
 
   Utf8Cells();
 
-  // Codes `utf8` into `codes` (replacing what it held). "\n" and "\r\n" become "\r\n".
-  Coded Encode(std::string_view utf8, Mode mode, Text& codes);
+  // Codes `utf8` into `codes` (replacing what it held); with kBreaks, "\n" and "\r\n" become
+  // "\r\n".
+  Coded Encode(std::string_view utf8, Mode mode, Text& codes,
+               LineEnds line_ends = LineEnds::kBreaks);
   // The UTF-8 of coded text (a generator's result), each "\r\n" written as `line_end`; no result
   // when it would be longer than kMaxTextLength, found before anything is allocated.
   MaybeText Decode(TextView codes, std::string_view line_end) const;
@@ -75,7 +84,7 @@ class Utf8Cells {
   // Codes a valid text cluster by cluster into `out` (which counts or writes); false when the
   // codes run out.
   template <class Sink>
-  bool Walk(std::string_view utf8, Mode mode, Sink& out);
+  bool Walk(std::string_view utf8, Mode mode, bool keep_line_ends, Sink& out);
   // Hands the pieces of the UTF-8 of coded text to `out`, in order.
   template <class Sink>
   void VisitDecoded(TextView codes, std::string_view line_end, Sink& out) const;
@@ -108,17 +117,19 @@ struct Utf8Outcome {
   std::string text;  // the result, when there is one
 };
 
-// The generators of quillora/slanted.h, classical.h and decorate.h, and the conversion of
-// traditional.h, on UTF-8: same options, same refusals, and no result where the UTF-8 result
-// would be longer than kMaxTextLength. In ClassicalOptions the separator is UTF-8 too. Line
-// breaks of the result are written as `line_end`.
+// The generators of quillora/slanted.h, classical.h and decorate.h on UTF-8: same options, same
+// refusals, and no result where the UTF-8 result would be longer than kMaxTextLength. In
+// ClassicalOptions the separator is UTF-8 too. Line breaks of the result are written as
+// `line_end`.
 Utf8Outcome SlantedTextUtf8(std::string_view text, const SlantedOptions& options,
                             std::string_view line_end = "\n");
 Utf8Outcome ClassicalLayoutUtf8(std::string_view text, std::string_view per_column,
                                 const ClassicalOptions& options, std::string_view line_end = "\n");
 Utf8Outcome DecorateTextUtf8(std::string_view text, std::string_view marker,
                              std::string_view line_end = "\n");
-Utf8Outcome ToTraditionalUtf8(std::string_view text, std::string_view line_end = "\n");
+// The conversion of traditional.h on UTF-8: the text with its characters turned into traditional
+// ones and every other byte as it was (each line end as it came, a byte-order mark).
+Utf8Outcome ToTraditionalUtf8(std::string_view text);
 
 // The per-column count that ClassicalLayoutUtf8 reads (with ToInteger) from a UTF-8 text.
 std::int32_t PerColumnCountUtf8(std::string_view per_column);
