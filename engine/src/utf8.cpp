@@ -412,7 +412,7 @@ Utf8Cells::Coded Utf8Cells::Encode(std::string_view utf8, Mode mode, Text& codes
   return {};
 }
 
-// Walks the codes: runs of ASCII without CR go to out.Ascii(from, to), line breaks to
+// Walks the codes: runs of ASCII without CR go to out.Ascii(first byte, count), line breaks to
 // out.Bytes(line_end), two-byte codes to out.Form(packed UTF-8), out.Cluster(eight bytes, length)
 // or, for a longer cluster, out.Bytes(cluster).
 template <class Sink>
@@ -524,8 +524,7 @@ using Field = Utf8Outcome::Field;
 
 // Codes one text of a run into `codes`; false (with the outcome saying why) when it cannot.
 bool Code(Utf8Cells& cells, std::string_view utf8, Utf8Cells::Mode mode, Field field, Text& codes,
-          Utf8Outcome& outcome,
-          Utf8Cells::LineEnds line_ends = Utf8Cells::LineEnds::kBreaks) {
+          Utf8Outcome& outcome, Utf8Cells::LineEnds line_ends = Utf8Cells::LineEnds::kBreaks) {
   const Utf8Cells::Coded coded = cells.Encode(utf8, mode, codes, line_ends);
   if (coded.status == Utf8Cells::Status::kOk) return true;
   outcome.status = coded.status;
