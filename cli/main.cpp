@@ -84,6 +84,9 @@ struct Command {
   Utf8Cells::Mode cells;
   // Runs on GBK input (or UTF-8 coded for the engine); the settings' texts are coded alike.
   std::function<Outcome(const Settings&, TextView)> run;
+  // A conversion keeps every byte it does not convert: a UTF-8 byte-order mark, each line end as
+  // it came, and no line end added at the end. The generators write the platform's line ends.
+  bool keeps_other_bytes = false;
 };
 
 Outcome RunSlant(const Settings& s, TextView input) {
@@ -194,7 +197,12 @@ const std::vector<Command>& Commands() {
          [](Settings& s, std::string_view v) { s.marker = v; }}},
        Mode::kCells,
        RunDecorate},
-      {"traditional", "simplified characters to traditional ones", {}, Mode::kText, RunTraditional},
+      {"traditional",
+       "simplified characters to traditional ones",
+       {},
+       Mode::kText,
+       RunTraditional,
+       /*keeps_other_bytes=*/true},
   };
   return commands;
 }
@@ -379,7 +387,8 @@ int Run(const std::vector<std::string>& args) {
   if (settings.utf8) {
     g_doing = "reading the input's characters";
     std::string_view text = raw.view();
-    const std::size_t bom = text.substr(0, kBom.size()) == kBom ? kBom.size() : 0;
+    const bool keep = command->keeps_other_bytes;
+    const std::size_t bom = !keep && text.substr(0, kBom.size()) == kBom ? kBom.size() : 0;
     text.remove_prefix(bom);
     std::string converted;  // invalid text is left to the coder, which names the place
     if (standard && FindInvalidUtf8(text) == std::string_view::npos) {
@@ -387,7 +396,9 @@ int Run(const std::vector<std::string>& args) {
       converted = ConvertPhrases(*standard, text);
       text = converted;
     }
-    Utf8Cells::Coded c = cells.Encode(text, command->cells, coded);
+    Utf8Cells::Coded c =
+        cells.Encode(text, command->cells, coded,
+                     keep ? Utf8Cells::LineEnds::kKept : Utf8Cells::LineEnds::kBreaks);
     if (c.status == Utf8Cells::Status::kInvalidUtf8) c.at += bom;
     if (c.status != Utf8Cells::Status::kOk) {
       Say("the input: " + why(c));
@@ -412,10 +423,17 @@ int Run(const std::vector<std::string>& args) {
   if (!settings.utf8) return Write(*outcome.text);
 
   g_doing = "turning the result into UTF-8";
-  std::string out = cells.Decode(*outcome.text, kLineEnd);
+  // Kept line ends are coded "\r\n" and "\n" as they came.
+  MaybeText utf8 = cells.Decode(*outcome.text, command->keeps_other_bytes ? "\r\n" : kLineEnd);
   outcome.text.reset();
-  // A result that does not end its last line gets a line end (written apart: no copy of it).
-  const bool unended = !out.empty() && out.back() != '\n';
+  if (!utf8) {
+    Say("no result: " + Checked(std::nullopt).reason + " in UTF-8");
+    return kNoResult;
+  }
+  const std::string& out = *utf8;
+  // A generator's result that does not end its last line gets a line end (written apart: no copy
+  // of it).
+  const bool unended = !command->keeps_other_bytes && !out.empty() && out.back() != '\n';
   const int status = Write(out);
   return status == kOk && unended ? Write(kLineEnd) : status;
 }

@@ -1,7 +1,8 @@
 // The generators on UTF-8: invalid input is refused where it first goes wrong; the cells are the
-// grapheme clusters; no U+FFFD is made; and a text whose characters all have two-byte CP936 codes
-// (printable ASCII too, for the layout and the staircase) with CR LF line breaks gives exactly
-// the CP936 result.
+// grapheme clusters; no U+FFFD is made; the conversion to traditional characters keeps every
+// byte it does not convert; and a text whose characters all have two-byte CP936 codes (printable
+// ASCII too, for the layout and the staircase) with CR LF line breaks gives exactly the CP936
+// result.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz-support.h"
@@ -114,12 +115,26 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   }
   LAW(marked.text == want, "text", text, "got", marked.text, "want", want);
 
+  // The conversion changes single characters with two-byte CP936 codes and keeps every other
+  // cluster byte for byte, line ends as they came.
+  std::string converted;
+  GraphemeSplitter clusters(text);
+  for (std::string_view cluster; clusters.Next(cluster);) {
+    const Cp936FromUtf8 gbk = Utf8ToCp936(cluster);
+    const bool one = static_cast<unsigned char>(cluster[0]) >= 0x80 &&
+                     gbk.status == Cp936FromUtf8::Status::kOk && gbk.text.size() == 2;
+    converted += one ? Cp936ToUtf8(ToTraditional(gbk.text), "\r\n").utf8 : std::string(cluster);
+  }
+  const Utf8Outcome traditional = ToTraditionalUtf8(text);
+  LAW(traditional.has_result && traditional.text == converted, "text", text, "got",
+      traditional.text, "want", converted);
+
   // Where both encodings can say it, they say the same.
   if (AllTwoByte(text, true)) {
     const Text gbk = Utf8ToCp936(text).text;
     LAW(Utf8Of(page) == Utf8Of(ClassicalLayout(gbk, n, o)), "text", text);
     LAW(Utf8Of(stairs) == Utf8Of(SlantedText(gbk)), "text", text);
-    LAW(Utf8Of(ToTraditionalUtf8(text, "\r\n")) == Utf8Of(ToTraditional(gbk)), "text", text);
+    LAW(Utf8Of(traditional) == Utf8Of(ToTraditional(gbk)), "text", text);
   }
   if (AllTwoByte(text, false)) {
     const Text gbk = Utf8ToCp936(text).text;

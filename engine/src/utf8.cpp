@@ -1,8 +1,12 @@
 #include "quillora/utf8.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <random>
 
 #include "fast.h"
 #include "quillora/cp936.h"
@@ -99,31 +103,84 @@ const std::uint32_t* Utf8Forms() {
   return forms.get();
 }
 
-std::uint64_t Hash(std::string_view bytes) {
-  std::uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
-  for (unsigned char c : bytes) h = (h ^ c) * 0x100000001B3ull;
-  return h ^ (h >> 29);
+// SipHash-1-3 (one round a word, three to finish) of a cluster under a 128-bit key: a keyed
+// pseudo-random function, so that without the key no text can pick clusters that share slots.
+std::uint64_t SipHash13(const std::uint64_t key[2], std::string_view bytes, std::uint64_t head) {
+  std::uint64_t v0 = key[0] ^ 0x736F6D6570736575ull, v1 = key[1] ^ 0x646F72616E646F6Dull;
+  std::uint64_t v2 = key[0] ^ 0x6C7967656E657261ull, v3 = key[1] ^ 0x7465646279746573ull;
+  const auto round = [&] {
+    v0 += v1, v1 = std::rotl(v1, 13), v1 ^= v0, v0 = std::rotl(v0, 32);
+    v2 += v3, v3 = std::rotl(v3, 16), v3 ^= v2;
+    v0 += v3, v3 = std::rotl(v3, 21), v3 ^= v0;
+    v2 += v1, v1 = std::rotl(v1, 17), v1 ^= v2, v2 = std::rotl(v2, 32);
+  };
+  const auto absorb = [&](std::uint64_t m) {
+    v3 ^= m;
+    round();
+    v0 ^= m;
+  };
+  const std::size_t n = bytes.size();
+  std::uint64_t last = head;  // the bytes after the last whole word, then the length's low byte
+  if (n >= 8) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) absorb(detail::Load8(detail::Bytes(bytes) + i));
+    last = 0;
+    std::memcpy(&last, bytes.data() + i, n - i);
+  }
+  absorb(last | static_cast<std::uint64_t>(n) << 56);
+  v2 ^= 0xFF;
+  round();
+  round();
+  round();
+  return v0 ^ v1 ^ v2 ^ v3;
+}
+
+// The key of this process, drawn once from the system's random source.
+const std::uint64_t* ProcessKey() {
+  static const std::array<std::uint64_t, 2> key = [] {
+    std::array<std::uint64_t, 2> k{};
+    try {
+      std::random_device device;
+      for (std::uint64_t& w : k) w = std::uint64_t{device()} << 32 | device();
+    } catch (...) {
+      // No random source: the clock and an address, which a text cannot choose either.
+      k[0] =
+          static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+      k[1] = reinterpret_cast<std::uintptr_t>(&k) * 0x9E3779B97F4A7C15ull;
+    }
+    return k;
+  }();
+  return key.data();
 }
 
 }  // namespace
 
 std::size_t Utf8Cells::Capacity() { return Foreign().codes.size(); }
 
-Utf8Cells::Utf8Cells() = default;
+Utf8Cells::Utf8Cells() : key_{ProcessKey()[0], ProcessKey()[1]} {}
 
 std::uint16_t Utf8Cells::CodeOf(std::string_view cluster) {
-  if (slots_.empty()) slots_.assign(4 * 4096, 0);  // more than twice the codes there are
   std::uint64_t head = 0;
   std::memcpy(&head, cluster.data(), std::min<std::size_t>(cluster.size(), 8));
-  const std::uint64_t hash =
-      cluster.size() <= 8 ? (head ^ cluster.size()) * 0x9E3779B97F4A7C15ull >> 40 : Hash(cluster);
+  if (cluster.size() > 8) return Lookup(cluster, head);
+  // A short cluster met lately is found without the keyed hash. A text can make every look-up
+  // here miss, but a miss costs only a look-up in the keyed table, which no text can lengthen.
+  Recent& recent = recent_[(head ^ cluster.size()) * 0x9E3779B97F4A7C15ull >> 56];
+  if (recent.head == head && recent.length == cluster.size()) return recent.code;
+  const std::uint16_t code = Lookup(cluster, head);
+  if (code != 0) recent = {head, static_cast<std::uint16_t>(cluster.size()), code};
+  return code;
+}
+
+std::uint16_t Utf8Cells::Lookup(std::string_view cluster, std::uint64_t head) {
+  if (slots_.empty()) slots_.assign(4 * 4096, 0);  // more than twice the codes there are
+  const std::uint64_t hash = SipHash13(key_, cluster, head);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const std::uint32_t slot = slots_[at];
     if (slot == 0) {
       if (entries_.size() == Capacity()) return 0;
-      entries_.push_back({static_cast<std::uint32_t>(clusters_.size()),
-                          static_cast<std::uint32_t>(cluster.size()), head});
+      entries_.push_back({clusters_.size(), cluster.size(), head});
       clusters_.append(cluster);
       slots_[at] = static_cast<std::uint32_t>(entries_.size());
       return Foreign().codes[entries_.size() - 1];
@@ -141,7 +198,7 @@ namespace {
 // What a text's first look finds: the offset of its first invalid UTF-8 sequence (npos for none),
 // and its coded length at most, found without cutting it into clusters: two bytes for every
 // character but a kept ASCII byte, a line break two bytes however it is written. The bound is
-// exact for a text without clusters of several characters.
+// exact for a text without clusters of several characters, its LFs coded as CR LF.
 struct Scan {
   std::size_t invalid_at = std::string_view::npos;
   std::uint64_t bound = 0;
@@ -241,7 +298,7 @@ inline std::size_t EmojiLength(const unsigned char* s, std::size_t i, std::size_
 }  // namespace
 
 template <class Sink>
-bool Utf8Cells::Walk(std::string_view utf8, Mode mode, Sink& out) {
+bool Utf8Cells::Walk(std::string_view utf8, Mode mode, bool keep_line_ends, Sink& out) {
   const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t n = utf8.size();
   const auto put = [&out](std::uint16_t code) {
@@ -259,7 +316,11 @@ bool Utf8Cells::Walk(std::string_view utf8, Mode mode, Sink& out) {
     const unsigned char b = s[i];
     // Most of a text: a character standing alone, with no rule of clusters to weigh.
     if (b == '\n' || (b == '\r' && i + 1 < n && s[i + 1] == '\n')) {
-      out.Bytes('\r', '\n');
+      if (b == '\n' && keep_line_ends) {
+        out.Byte('\n');
+      } else {
+        out.Bytes('\r', '\n');
+      }
       i += b == '\n' ? 1 : 2;
       continue;
     }
@@ -324,7 +385,9 @@ struct CodedWriter {
 
 }  // namespace
 
-Utf8Cells::Coded Utf8Cells::Encode(std::string_view utf8, Mode mode, Text& codes) {
+Utf8Cells::Coded Utf8Cells::Encode(std::string_view utf8, Mode mode, Text& codes,
+                                   LineEnds line_ends) {
+  const bool keep = line_ends == LineEnds::kKept;
   Text().swap(codes);
   const Scan scan = ScanText(utf8, mode);
   if (scan.invalid_at != std::string_view::npos) return {Status::kInvalidUtf8, scan.invalid_at};
@@ -333,7 +396,7 @@ Utf8Cells::Coded Utf8Cells::Encode(std::string_view utf8, Mode mode, Text& codes
   std::uint64_t room = scan.bound;
   if (room > static_cast<std::uint64_t>(kMaxTextLength)) {
     CodedCounter counter;
-    Walk(utf8, mode, counter);
+    Walk(utf8, mode, keep, counter);
     if (counter.length > static_cast<std::uint64_t>(kMaxTextLength)) {
       return {Status::kTooLong, 0, counter.length};
     }
@@ -341,7 +404,7 @@ Utf8Cells::Coded Utf8Cells::Encode(std::string_view utf8, Mode mode, Text& codes
   }
   codes = detail::UninitializedText(static_cast<std::size_t>(room));
   CodedWriter writer{detail::Bytes(codes)};
-  if (!Walk(utf8, mode, writer)) {
+  if (!Walk(utf8, mode, keep, writer)) {
     Text().swap(codes);
     return {Status::kTooManyCharacters, 0};
   }
@@ -349,84 +412,109 @@ Utf8Cells::Coded Utf8Cells::Encode(std::string_view utf8, Mode mode, Text& codes
   return {};
 }
 
-std::string Utf8Cells::Decode(TextView codes, std::string_view line_end) const {
+// Walks the codes: runs of ASCII without CR go to out.Ascii(first byte, count), line breaks to
+// out.Bytes(line_end), two-byte codes to out.Form(packed UTF-8), out.Cluster(eight bytes, length)
+// or, for a longer cluster, out.Bytes(cluster).
+template <class Sink>
+void Utf8Cells::VisitDecoded(TextView codes, std::string_view line_end, Sink& out) const {
   const auto* s = reinterpret_cast<const unsigned char*>(codes.data());
   const std::size_t n = codes.size();
   const std::uint16_t* numbers = Foreign().numbers.get();
   const std::uint32_t* forms = Utf8Forms();
-  // Walks the codes: runs of ASCII without CR go to ascii(from, to), line breaks to
-  // bytes(line_end), two-byte codes to form(packed UTF-8), cluster(eight bytes, length) or, for
-  // a longer cluster, bytes(cluster).
-  const auto visit = [&](auto&& ascii, auto&& bytes, auto&& form, auto&& cluster) {
-    std::size_t i = 0;
-    while (i < n) {
-      const std::size_t from = i;
-      while (i + 8 <= n) {  // eight bytes of ASCII, none a CR, at once
-        std::uint64_t v;
-        std::memcpy(&v, s + i, 8);
-        const std::uint64_t cr = (v ^ 0x0D0D0D0D0D0D0D0Dull) - 0x0101010101010101ull;
-        if (((v | (cr & ~(v ^ 0x0D0D0D0D0D0D0D0Dull))) & detail::kHighBits) != 0) break;
-        i += 8;
-      }
-      while (i < n && s[i] < 0x80 && s[i] != '\r') ++i;
-      if (i > from) ascii(from, i);
-      if (i >= n) break;
-      if (s[i] == '\r') {
-        if (i + 1 < n && s[i + 1] == '\n') {
-          bytes(line_end);
-          i += 2;
-        } else {
-          ascii(i, i + 1);
-          ++i;
-        }
-        continue;
-      }
-      if (i + 1 >= n) {  // cannot happen: cells are whole
-        bytes(kReplacement);
-        break;
-      }
-      const auto code = static_cast<std::uint16_t>(s[i] << 8 | s[i + 1]);
-      i += 2;
-      if (const std::uint32_t f = forms[code]) {
-        form(f);
-      } else if (const std::uint16_t number = numbers[code];
-                 number != 0 && number <= entries_.size()) {
-        const Entry& e = entries_[number - 1];
-        if (e.length <= 8) {
-          cluster(e.head, e.length);
-        } else {
-          bytes(TextView(clusters_).substr(e.at, e.length));
-        }
-      } else {
-        bytes(kReplacement);  // cannot happen: the engine makes characters of characters
-      }
+  std::size_t i = 0;
+  while (i < n) {
+    const std::size_t from = i;
+    while (i + 8 <= n) {  // eight bytes of ASCII, none a CR, at once
+      std::uint64_t v;
+      std::memcpy(&v, s + i, 8);
+      const std::uint64_t cr = (v ^ 0x0D0D0D0D0D0D0D0Dull) - 0x0101010101010101ull;
+      if (((v | (cr & ~(v ^ 0x0D0D0D0D0D0D0D0Dull))) & detail::kHighBits) != 0) break;
+      i += 8;
     }
-  };
-  std::size_t size = 0;
-  visit([&size](std::size_t from, std::size_t to) { size += to - from; },
-        [&size](std::string_view b) { size += b.size(); },
-        [&size](std::uint32_t f) { size += f >> 24; },
-        [&size](std::uint64_t, std::size_t length) { size += length; });
-  std::string out = detail::UninitializedText(size + 8);  // room for the eight-byte stores
-  char* o = out.data();
-  visit(
-      [&o, s](std::size_t from, std::size_t to) {
-        std::memcpy(o, s + from, to - from);
-        o += to - from;
-      },
-      [&o](std::string_view b) {
-        std::memcpy(o, b.data(), b.size());
-        o += b.size();
-      },
-      [&o](std::uint32_t f) {
-        std::memcpy(o, &f, 4);
-        o += f >> 24;
-      },
-      [&o](std::uint64_t head, std::size_t length) {
-        std::memcpy(o, &head, 8);
-        o += length;
-      });
-  out.resize(size);
+    while (i < n && s[i] < 0x80 && s[i] != '\r') ++i;
+    if (i > from) out.Ascii(s + from, i - from);
+    if (i >= n) break;
+    if (s[i] == '\r') {
+      if (i + 1 < n && s[i + 1] == '\n') {
+        out.Bytes(line_end);
+        i += 2;
+      } else {
+        out.Ascii(s + i, 1);
+        ++i;
+      }
+      continue;
+    }
+    if (i + 1 >= n) {  // cannot happen: cells are whole
+      out.Bytes(kReplacement);
+      break;
+    }
+    const auto code = static_cast<std::uint16_t>(s[i] << 8 | s[i + 1]);
+    i += 2;
+    if (const std::uint32_t f = forms[code]) {
+      out.Form(f);
+    } else if (const std::uint16_t number = numbers[code];
+               number != 0 && number <= entries_.size()) {
+      const Entry& e = entries_[number - 1];
+      if (e.length <= 8) {
+        out.Cluster(e.head, e.length);
+      } else {
+        out.Bytes(TextView(clusters_).substr(e.at, e.length));
+      }
+    } else {
+      out.Bytes(kReplacement);  // cannot happen: the engine makes characters of characters
+    }
+  }
+}
+
+namespace {
+
+// The decoded length, in 64 bits: where size_t has 32, a long cluster repeated in every cell
+// passes 4 GiB and would wrap around to a small size.
+struct DecodedCounter {
+  std::uint64_t size = 0;
+  void Ascii(const unsigned char*, std::size_t k) { size += k; }
+  void Bytes(std::string_view b) { size += b.size(); }
+  void Form(std::uint32_t f) { size += f >> 24; }
+  void Cluster(std::uint64_t, std::size_t length) { size += length; }
+};
+
+// Writes the decoded text; forms and short clusters are stored whole, four and eight bytes, and
+// need room past the end.
+struct DecodedWriter {
+  char* o;
+  void Ascii(const unsigned char* from, std::size_t k) {
+    std::memcpy(o, from, k);
+    o += k;
+  }
+  void Bytes(std::string_view b) {
+    std::memcpy(o, b.data(), b.size());
+    o += b.size();
+  }
+  void Form(std::uint32_t f) {
+    std::memcpy(o, &f, 4);
+    o += f >> 24;
+  }
+  void Cluster(std::uint64_t head, std::size_t length) {
+    std::memcpy(o, &head, 8);
+    o += length;
+  }
+};
+
+}  // namespace
+
+std::uint64_t Utf8Cells::DecodedSize(TextView codes, std::string_view line_end) const {
+  DecodedCounter counter;
+  VisitDecoded(codes, line_end, counter);
+  return counter.size;
+}
+
+MaybeText Utf8Cells::Decode(TextView codes, std::string_view line_end) const {
+  const std::uint64_t size = DecodedSize(codes, line_end);
+  if (size > static_cast<std::uint64_t>(kMaxTextLength)) return std::nullopt;
+  std::string out = detail::UninitializedText(static_cast<std::size_t>(size) + 8);
+  DecodedWriter writer{out.data()};
+  VisitDecoded(codes, line_end, writer);
+  out.resize(static_cast<std::size_t>(size));
   return out;
 }
 
@@ -436,8 +524,8 @@ using Field = Utf8Outcome::Field;
 
 // Codes one text of a run into `codes`; false (with the outcome saying why) when it cannot.
 bool Code(Utf8Cells& cells, std::string_view utf8, Utf8Cells::Mode mode, Field field, Text& codes,
-          Utf8Outcome& outcome) {
-  const Utf8Cells::Coded coded = cells.Encode(utf8, mode, codes);
+          Utf8Outcome& outcome, Utf8Cells::LineEnds line_ends = Utf8Cells::LineEnds::kBreaks) {
+  const Utf8Cells::Coded coded = cells.Encode(utf8, mode, codes, line_ends);
   if (coded.status == Utf8Cells::Status::kOk) return true;
   outcome.status = coded.status;
   outcome.at = coded.at;
@@ -448,8 +536,10 @@ bool Code(Utf8Cells& cells, std::string_view utf8, Utf8Cells::Mode mode, Field f
 Utf8Outcome Finish(const Utf8Cells& cells, const MaybeText& result, std::string_view line_end) {
   Utf8Outcome outcome;
   if (!result) return outcome;
+  MaybeText utf8 = cells.Decode(*result, line_end);
+  if (!utf8) return outcome;
   outcome.has_result = true;
-  outcome.text = cells.Decode(*result, line_end);
+  outcome.text = std::move(*utf8);
   return outcome;
 }
 
@@ -491,12 +581,15 @@ Utf8Outcome DecorateTextUtf8(std::string_view text, std::string_view marker,
   return Finish(cells, DecorateText(source, coded_marker), line_end);
 }
 
-Utf8Outcome ToTraditionalUtf8(std::string_view text, std::string_view line_end) {
+Utf8Outcome ToTraditionalUtf8(std::string_view text) {
   Utf8Cells cells;
   Utf8Outcome outcome;
   Text input;
-  if (!Code(cells, text, Utf8Cells::Mode::kText, Field::kText, input, outcome)) return outcome;
-  return Finish(cells, ToTraditional(input), line_end);
+  if (!Code(cells, text, Utf8Cells::Mode::kText, Field::kText, input, outcome,
+            Utf8Cells::LineEnds::kKept)) {
+    return outcome;
+  }
+  return Finish(cells, ToTraditional(input), "\r\n");
 }
 
 std::int32_t PerColumnCountUtf8(std::string_view per_column) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "quillora/convert.h"
+#include "quillora/cp936.h"
 #include "support/bytes.h"
 
 namespace {
@@ -153,7 +154,7 @@ TEST(CliTest, Generators) {
   struct Case {
     std::string args, input, output;
   } cases[] = {
-      {"traditional", "后来他说：“这里的面很好吃。”", "後來他說：『這裡的面很好吃。』\n"},
+      {"traditional", "后来他说：“这里的面很好吃。”", "後來他說：『這裡的面很好吃。』"},
       {"traditional --encoding gbk", "\xB9\xFA\xB9", "\x87\xF8\xB9"},
       {"classical -n 3 --no-traditional", "一二三四五六七", "七四一\n  五二\n  六三\n"},
       {"classical --per-column=3 --no-traditional", "一二三四五六七", "七四一\n  五二\n  六三\n"},
@@ -171,6 +172,30 @@ TEST(CliTest, Generators) {
     const Outcome r = Quillora(c.args, c.input);
     EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
     EXPECT_EQ(r.out, c.output) << c.args;
+  }
+}
+
+// `traditional` changes characters and nothing else, in either encoding: line ends stay as they
+// came (CR LF, LF, a lone CR), none is added at the end, and a UTF-8 byte-order mark is kept.
+TEST(CliTest, TraditionalKeepsEveryByteItDoesNotConvert) {
+  struct Case {
+    std::string input, output;
+  } cases[] = {
+      {"好\r\n后", "好\r\n後"},
+      {"好\n后\n", "好\n後\n"},
+      {"后\r来\r", "後\r來\r"},
+      {"\r\n\n后\n\r\n", "\r\n\n後\n\r\n"},
+      {"\xEF\xBB\xBF后来", "\xEF\xBB\xBF後來"},
+  };
+  for (const Case& c : cases) {
+    const Outcome utf8 = Quillora("traditional", c.input);
+    EXPECT_EQ(utf8.status, 0) << utf8.err;
+    EXPECT_EQ(Hex(utf8.out), Hex(c.output)) << Hex(c.input);
+    if (c.input.rfind("\xEF\xBB\xBF", 0) == 0) continue;  // GBK has no byte-order mark
+    const std::string gbk_in = quillora::Utf8ToCp936(c.input).text;
+    const Outcome gbk = Quillora("traditional --encoding gbk", gbk_in);
+    EXPECT_EQ(gbk.status, 0) << gbk.err;
+    EXPECT_EQ(Hex(gbk.out), Hex(quillora::Utf8ToCp936(c.output).text)) << Hex(gbk_in);
   }
 }
 
@@ -201,6 +226,25 @@ TEST(CliTest, NoResultExitsThreeWithAReason) {
   const Outcome no_gbk = Quillora("decorate --encoding gbk -m 😀", "x");
   EXPECT_EQ(no_gbk.status, 2);
   EXPECT_NE(no_gbk.err.find("--marker: character U+1F600"), std::string::npos) << no_gbk.err;
+}
+
+// A result whose UTF-8 passes the limit though its cells do not: a marker of one long cluster
+// (100,001 bytes) before each of 25,000 characters is 2,500,200,002 bytes. It is refused from its
+// size, in memory bounded by the input's.
+TEST(CliTest, ResultsPastTheLimitInUtf8AreNoResult) {
+  std::string text;
+  for (int k = 0; k < 25000; ++k) text += "中";
+  const std::string path = TempPath("long-marker.txt");
+  WriteFile(path, text);
+  const std::string limit = kSanitized ? "" : "ulimit -v 262144; ";
+  const Outcome r =
+      Shell(limit + "\"$Q\" decorate -m \"$(printf 'e'; printf '\\314\\201%.0s' $(seq 50000))\" '" +
+            path + "'");
+  std::remove(path.c_str());
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(r.out.size(), 0u);
+  EXPECT_EQ(r.err,
+            "quillora: no result: the result would be larger than 2147483647 bytes in UTF-8\n");
 }
 
 TEST(CliTest, ReadsAFile) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,55 @@ TEST(Utf8Test, CellsAreUserPerceivedCharacters) {
   }
 }
 
+// The conversion changes characters and keeps every other byte: each line end as it came, a
+// final one or none, a byte-order mark.
+TEST(Utf8Test, TraditionalKeepsLineEnds) {
+  struct Case {
+    const char* input;
+    const char* expected;
+  } cases[] = {
+      {"好\r\n后", "好\r\n後"},
+      {"好\n后\n", "好\n後\n"},
+      {"后\r来", "後\r來"},
+      {"后\n\r\n\r\r\n", "後\n\r\n\r\r\n"},
+      {"\n", "\n"},
+      {"\r", "\r"},
+      {"\xEF\xBB\xBF后", "\xEF\xBB\xBF後"},
+      {"后\r\n\n👍\r", "後\r\n\n👍\r"},
+  };
+  for (const Case& c : cases) {
+    const Utf8Outcome r = ToTraditionalUtf8(c.input);
+    ASSERT_TRUE(r.has_result) << Hex(c.input);
+    EXPECT_EQ(Hex(r.text), Hex(c.expected)) << Hex(c.input);
+  }
+
+  // Any text: cluster by cluster, a character with a two-byte CP936 code becomes its traditional
+  // form and every other cluster stays as it is.
+  const auto by_clusters = [](std::string_view text) {
+    std::string out;
+    GraphemeSplitter split(text);
+    for (std::string_view cluster; split.Next(cluster);) {
+      const Cp936FromUtf8 gbk = Utf8ToCp936(cluster);
+      const bool one = static_cast<unsigned char>(cluster[0]) >= 0x80 &&
+                       gbk.status == Cp936FromUtf8::Status::kOk && gbk.text.size() == 2;
+      out += one ? Cp936ToUtf8(ToTraditional(gbk.text), "\r\n").utf8 : std::string(cluster);
+    }
+    return out;
+  };
+  static const char* const kPieces[] = {"后", "来",     "这", "里",   "“",  "中",
+                                        "a",  " ",      "\t", "\r",   "\n", "\r\n",
+                                        "é",  "\u0301", "👍",  "🏽", "€",  "\uFEFF"};
+  std::mt19937 rng(24);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1), length(0, 30);
+  for (int i = 0; i < 3000; ++i) {
+    std::string text;
+    for (std::size_t k = length(rng); k > 0; --k) text += kPieces[pick(rng)];
+    const Utf8Outcome r = ToTraditionalUtf8(text);
+    ASSERT_TRUE(r.has_result);
+    ASSERT_EQ(Hex(r.text), Hex(by_clusters(text))) << text;
+  }
+}
+
 TEST(Utf8Test, RefusalsSayWhy) {
   const ClassicalOptions plain{false, false, true};
   EXPECT_FALSE(SlantedTextUtf8("", {}).has_result);
@@ -96,6 +146,75 @@ TEST(Utf8Test, RefusalsSayWhy) {
   EXPECT_EQ(SlantedTextUtf8(many, {}).status, Utf8Cells::Status::kTooManyCharacters);
   many.resize(many.size() - 4);
   EXPECT_EQ(SlantedTextUtf8(many, {}).status, Utf8Cells::Status::kOk);
+}
+
+// As many different clusters as there are codes, short ones (looked up through the recent codes)
+// and long ones, in random order with repeats: each comes back as it was.
+TEST(Utf8Test, EveryClusterOfAFullTableComesBack) {
+  std::mt19937 rng(27);
+  std::uniform_int_distribution<int> letter('a', 'z'), marks(0, 6), mark(0x300, 0x36F);
+  std::vector<std::string> pool;
+  std::set<std::string> seen;
+  while (pool.size() < Utf8Cells::Capacity()) {
+    std::string c(1, static_cast<char>(letter(rng)));
+    for (int k = marks(rng); k > 0; --k) {
+      const int cp = mark(rng);
+      c += static_cast<char>(0xC0 | cp >> 6);
+      c += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    if (seen.insert(c).second) pool.push_back(c);
+  }
+  std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+  std::string text, want;
+  for (const std::string& c : pool) text += c, want += "\x01" + c;  // every one once
+  for (int k = 0; k < 30000; ++k) {
+    const std::string& c = pool[pick(rng)];
+    text += c;
+    want += "\x01" + c;
+  }
+  want += "\x01\n";
+  const Utf8Outcome r = DecorateTextUtf8(text, "\x01");
+  ASSERT_EQ(r.status, Utf8Cells::Status::kOk);
+  ASSERT_TRUE(r.has_result);
+  EXPECT_TRUE(r.text == want) << test::FirstDifference(r.text, want);
+  EXPECT_EQ(DecorateTextUtf8(text + "z\u0301\u0301\u0301\u0301\u0301\u0301\u0301", "\x01").status,
+            Utf8Cells::Status::kTooManyCharacters);
+}
+
+// A marker of one long cluster is one cell of two bytes in the engine and 100,001 bytes of UTF-8
+// in every place it stands: 42,950 cells give 4,295,271,802 bytes, 2^32 + 304,506, which a 32-bit
+// size (WebAssembly's size_t) wrapped around to a small buffer; 25,000 give 2,500,200,002, past
+// the limit without wrapping. Both are found in 64 bits and refused before they are made.
+TEST(Utf8Test, ResultsPastTheLimitAreRefusedByTheirSize) {
+  std::string marker = "e";
+  for (int k = 0; k < 50000; ++k) marker += "\u0301";
+  struct Case {
+    int cells;
+    std::uint64_t size;  // with "\n" as the line end
+    bool has_result;
+  } cases[] = {{42950, 4295271802u, false}, {25000, 2500200002u, false}, {100, 10100402u, true}};
+  for (const Case& c : cases) {
+    std::string text;
+    for (int k = 0; k < c.cells; ++k) text += "中";
+    Utf8Cells cells;
+    Text source, coded_marker;
+    ASSERT_EQ(cells.Encode(text, Utf8Cells::Mode::kCells, source).status, Utf8Cells::Status::kOk);
+    ASSERT_EQ(cells.Encode(marker, Utf8Cells::Mode::kWhole, coded_marker).status,
+              Utf8Cells::Status::kOk);
+    ASSERT_EQ(coded_marker.size(), 2u);
+    const MaybeText decorated = DecorateText(source, coded_marker);
+    ASSERT_TRUE(decorated);
+    EXPECT_EQ(cells.DecodedSize(*decorated, "\n"), c.size) << c.cells;
+    EXPECT_EQ(cells.DecodedSize(*decorated, "\r\n"), c.size + 1) << c.cells;
+    EXPECT_EQ(cells.Decode(*decorated, "\n").has_value(), c.has_result) << c.cells;
+
+    const Utf8Outcome r = DecorateTextUtf8(text, marker);
+    EXPECT_EQ(r.status, Utf8Cells::Status::kOk) << c.cells;
+    ASSERT_EQ(r.has_result, c.has_result) << c.cells;
+    if (r.has_result) {
+      EXPECT_EQ(r.text.size(), c.size);
+    }
+  }
 }
 
 // A text in both encodings, built piece by piece.
@@ -146,7 +265,7 @@ TEST(Utf8Test, AgreesWithCp936WhereEveryCharacterHasATwoByteCode) {
     const SlantedOptions s{flag(rng) == 1};
     ASSERT_EQ(Utf8Of(SlantedTextUtf8(t.utf8, s, "\r\n")), Utf8Of(SlantedText(t.gbk, s)))
         << Hex(t.gbk);
-    ASSERT_EQ(Utf8Of(ToTraditionalUtf8(t.utf8, "\r\n")), Utf8Of(ToTraditional(t.gbk)));
+    ASSERT_EQ(Utf8Of(ToTraditionalUtf8(t.utf8)), Utf8Of(ToTraditional(t.gbk)));
     // The decoration cuts its source without widening it: no ASCII there.
     const Both d = RandomGbkText(rng, static_cast<std::size_t>(length(rng)), false);
     const auto& m = kMarkers[i % 3];
