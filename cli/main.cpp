@@ -1,5 +1,7 @@
 // The `quillora` command: one generator of the engine over a file or standard input. A run goes
 // in four steps: parse the arguments, code their texts, read and code the input, emit the result.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <new>
@@ -13,6 +15,7 @@
 #include "input-output.h"
 #include "quillora/classical.h"
 #include "quillora/decorate.h"
+#include "quillora/kernels.h"
 #include "quillora/slanted.h"
 #include "quillora/traditional.h"
 #include "quillora/utf8.h"
@@ -126,21 +129,33 @@ Outcome RunDecorate(const Settings& s, TextView input) {
 
 Outcome RunTraditional(const Settings&, TextView input) { return {ToTraditional(input), ""}; }
 
+// The names --encoding takes, in any case: UTF-8's, and code page 936's (GB2312 is a subset of
+// it, and its name stands for it as in Windows' own list).
+constexpr std::string_view kUtf8Names[] = {"utf-8", "utf8"};
+constexpr std::string_view kGbkNames[] = {"gbk", "cp936", "ms936", "windows-936", "gb2312"};
+
+std::string Lower(std::string_view s) {
+  std::string lower(s);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
 std::optional<std::string> SetEncoding(Settings& s, std::string_view name) {
-  if (name == "utf-8" || name == "utf8" || name == "UTF-8") {
-    s.utf8 = true;
-  } else if (name == "gbk" || name == "GBK") {
-    s.utf8 = false;
-  } else {
+  const std::string lower = Lower(name);
+  const auto among = [&lower](const auto& names) {
+    return std::find(std::begin(names), std::end(names), lower) != std::end(names);
+  };
+  if (!among(kUtf8Names) && !among(kGbkNames)) {
     return "unknown encoding '" + std::string(name) + "' (utf-8 or gbk)";
   }
+  s.utf8 = among(kUtf8Names);
   return std::nullopt;
 }
 
 const Option kEncodingOption{
     .long_name = "--encoding",
     .takes_value = true,
-    .help = "utf-8 (the default) or gbk: GBK bytes in and out, passed exactly",
+    .help = "utf-8 (the default) or gbk (also cp936, gb2312): GBK bytes in and out, as they are",
     .set = SetEncoding};
 
 // An option that is a flag: sets a field of the settings.
@@ -218,7 +233,7 @@ const std::vector<Command>& Commands() {
        .cells = Mode::kText,
        .run = RunSlant},
       {.name = "classical",
-       .summary = "columns of N characters standing right to left, read top to bottom",
+       .summary = "columns of N characters set right to left, read top to bottom",
        .options = kClassicalOptions,
        .cells = Mode::kText,
        .run = RunClassical},
@@ -241,12 +256,28 @@ const std::vector<Command>& Commands() {
 
 // ---- Help ---------------------------------------------------------------------------------
 
+constexpr std::size_t kHelpWidth = 80;  // bytes, which are never fewer than the columns shown
+constexpr std::size_t kHelpIndent = 29;
+
 // A line formatted like printf into a string.
 template <class... Args>
 std::string Format(const char* format, Args... args) {
   char buf[512];
   std::snprintf(buf, sizeof buf, format, args...);
   return buf;
+}
+
+// One row of the options' table: the names, then the help, wrapped at spaces to kHelpWidth.
+void AddHelpRow(std::string& h, const std::string& names, std::string_view help) {
+  std::string line = Format("  %-26s ", names.c_str());
+  while (help.size() > kHelpWidth - line.size()) {
+    const std::size_t cut = help.rfind(' ', kHelpWidth - line.size());
+    if (cut == std::string_view::npos || cut == 0) break;
+    h += line + std::string(help.substr(0, cut)) + "\n";
+    help.remove_prefix(cut + 1);
+    line.assign(kHelpIndent, ' ');
+  }
+  h += line + std::string(help) + "\n";
 }
 
 std::string Usage() {
@@ -258,7 +289,8 @@ std::string Usage() {
     u += Format("  %-12s %s\n", std::string(c.name).c_str(), std::string(c.summary).c_str());
   }
   u += "\n'quillora COMMAND --help' shows a command's options.\n"
-       "Exit status: 0 result written, 1 input or output error, 2 usage error, 3 no result.\n";
+       "Exit status: 0 result written, 1 input or output error, 2 usage error,\n"
+       "3 no result.\n";
   return u;
 }
 
@@ -269,11 +301,11 @@ std::string CommandHelp(const Command& c) {
     std::string names = o.short_name.empty() ? "    " : std::string(o.short_name) + ", ";
     names += o.long_name;
     if (o.takes_value) names += o.long_name == kEncodingOption.long_name ? " ENC" : " TEXT";
-    h += Format("  %-26s %s\n", names.c_str(), std::string(o.help).c_str());
+    AddHelpRow(h, names, o.help);
   };
   for (const Option& o : c.options) row(o);
   row(kEncodingOption);
-  h += Format("  %-26s %s\n", "-h, --help", "show this help");
+  AddHelpRow(h, "-h, --help", "show this help");
   return h;
 }
 
@@ -315,16 +347,23 @@ const Option* FindOption(const Command& c, std::string_view name) {
   return nullptr;
 }
 
-// Splits an option argument into its name and the value given with it ("--name=value").
-std::pair<std::string, std::optional<std::string>> SplitOption(const std::string& arg) {
-  const std::size_t eq = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
-  if (eq == std::string::npos) return {arg, std::nullopt};
-  return {arg.substr(0, eq), arg.substr(eq + 1)};
+// Splits an option argument into its name and the value given with it: "--name=value", or a
+// short option's value attached as POSIX allows ("-n3", "-m¤").
+std::pair<std::string, std::optional<std::string>> SplitOption(const Command& c,
+                                                               const std::string& arg) {
+  if (arg.rfind("--", 0) == 0) {
+    const std::size_t eq = arg.find('=');
+    if (eq == std::string::npos) return {arg, std::nullopt};
+    return {arg.substr(0, eq), arg.substr(eq + 1)};
+  }
+  const Option* o = arg.size() > 2 ? FindOption(c, arg.substr(0, 2)) : nullptr;
+  if (o && o->takes_value) return {arg.substr(0, 2), arg.substr(2)};
+  return {arg, std::nullopt};
 }
 
 // Takes the option at args[i] (and its value, which may be the next argument).
 Done TakeOption(Invocation& in, const std::vector<std::string>& args, std::size_t& i) {
-  auto [name, value] = SplitOption(args[i]);
+  auto [name, value] = SplitOption(*in.command, args[i]);
   const Option* option = FindOption(*in.command, name);
   if (!option) return UsageError(in, "unknown option '" + name + "'");
   if (option->takes_value && !value) {
@@ -339,6 +378,7 @@ Done TakeOption(Invocation& in, const std::vector<std::string>& args, std::size_
 // Step 1: the command, its options and its FILE; --help and --version end here.
 Done Parse(const std::vector<std::string>& args, Invocation& in) {
   if (args.empty()) {
+    Say("no command given");
     std::fputs(Usage().c_str(), stderr);
     return kUsage;
   }
@@ -413,7 +453,7 @@ std::string Source(const Settings& s) {
   return !s.file || *s.file == "-" ? "standard input" : "'" + *s.file + "'";
 }
 
-// In UTF-8, the input read is coded into cells (a BOM dropped).
+// In UTF-8, the input read is coded into cells (a BOM dropped); it fails with its name.
 Done CodeInput(Invocation& in) {
   g_doing = "reading the input's characters";
   std::string_view text = in.raw.view();
@@ -425,7 +465,10 @@ Done CodeInput(Invocation& in) {
     return std::nullopt;
   }
   if (c.status == Utf8Cells::Status::kInvalidUtf8) c.at += bom;
-  Say("the input: " + Why(c));
+  // Bytes that read as GBK, with no BOM to say they were meant as UTF-8, most likely are.
+  const bool gbk = c.status == Utf8Cells::Status::kInvalidUtf8 && !bom && IsGbk(text);
+  Say(Source(in.settings) + ": " + Why(c) +
+      (gbk ? "; this looks like GBK: try --encoding gbk" : ""));
   return kFailed;
 }
 
@@ -443,10 +486,10 @@ Done ReadAndCodeInput(Invocation& in) {
       Say("cannot read " + source + ": " + read.reason);
       return kFailed;
     case ReadOutcome::Status::kTooLarge:
-      Say("the input is larger than " + std::to_string(limit) + " bytes");
+      Say(source + " is larger than " + std::to_string(limit) + " bytes");
       return kFailed;
     case ReadOutcome::Status::kZeroByte:
-      Say("the input holds a zero byte at byte offset " + std::to_string(read.zero_at));
+      Say(source + " holds a zero byte at byte offset " + std::to_string(read.zero_at));
       return kFailed;
   }
   return in.settings.utf8 ? CodeInput(in) : std::nullopt;
@@ -477,6 +520,12 @@ int Emit(Invocation& in) {
 int Run(const std::vector<std::string>& args) {
   Invocation in;
   if (Done done = Parse(args, in)) return *done;
+  // A QUILLORA_KERNEL the engine refuses is told before the engine's first use, as the window
+  // does.
+  if (const std::string refused = KernelEnvironmentError(); !refused.empty()) {
+    Say(refused);
+    return kUsage;
+  }
   if (Done done = CodeArguments(in)) return *done;
   if (Done done = ReadAndCodeInput(in)) return *done;
   return Emit(in);
