@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "encoding.h"
 #include "input-output.h"
 #include "quillora/convert.h"
 #include "quillora/cp936.h"
@@ -23,20 +24,25 @@ enum Exit { kOk = 0, kFailed = 1, kUsage = 2 };
 
 void Say(const std::string& line) { std::fprintf(stderr, "quillora: %s\n", line.c_str()); }
 
-std::string NameList() {
+}  // namespace
+
+std::string StandardNames() {
   std::string names;
   for (std::string_view n : PhraseData::Names()) names += (names.empty() ? "" : ", ") + std::string(n);
   return names;
 }
 
+namespace {
+
 std::string Help() {
   std::string h =
       "usage: quillora convert [-c NAME] [--ambiguities] [FILE]\n\n"
-      "Converts between the standards of written Chinese phrase by phrase, with OpenCC's\n"
-      "dictionaries and its algorithm: the result is byte for byte what 'opencc -c NAME.json'\n"
-      "prints for the same input. It converts as it reads, a line at a time or less, so input\n"
-      "of any size converts in a few MiB of memory; every byte it does not convert, line ends\n"
-      "included, is kept. Invalid UTF-8 ends it with exit status 1, after writing the\n"
+      "Converts between the standards of written Chinese phrase by phrase, with\n"
+      "OpenCC's dictionaries and its algorithm: the result is byte for byte what\n"
+      "'opencc -c NAME.json' prints for the same input. It converts as it reads,\n"
+      "a line at a time or less, so input of any size converts in a few MiB of\n"
+      "memory; every byte it does not convert, line ends included, is kept.\n"
+      "Invalid UTF-8 ends it with exit status 1, after it has written the\n"
       "conversion of everything before the invalid bytes.\n\n"
       "options:\n"
       "  -c, --config NAME   the standard (default s2t; NAME.json is taken too):\n";
@@ -50,10 +56,10 @@ std::string Help() {
   }
   h += line + "\n";
   h +=
-      "      --ambiguities   instead of the text, one JSON object a line for every character\n"
-      "                      whose result was a guess (several candidates, no phrase deciding):\n"
-      "                      line and column (characters, from 1), byte offset, source,\n"
-      "                      chosen, candidates\n"
+      "      --ambiguities   instead of the text, one JSON object a line for each\n"
+      "                      character whose result was a guess (several candidates,\n"
+      "                      no phrase deciding): line and column (characters, from\n"
+      "                      1), byte offset, source, chosen, candidates\n"
       "  -h, --help          show this help\n";
   return h;
 }
@@ -229,7 +235,7 @@ int RunConvert(const std::vector<std::string>& args) {
   const PhraseData* data = PhraseData::BuiltIn();
   const PhraseStandard* standard = data ? data->Find(settings->config) : nullptr;
   if (!standard) {
-    Say("unknown standard '" + settings->config + "' (one of " + NameList() + ")");
+    Say("unknown standard '" + settings->config + "' (one of " + StandardNames() + ")");
     return kUsage;
   }
 
@@ -273,8 +279,11 @@ int RunConvert(const std::vector<std::string>& args) {
       const std::string_view valid = whole.substr(0, invalid);
       at.Advance(valid);
       if (!converting.Feed(valid) || !converting.Finish()) return write_failed();
+      // Bytes that read as GBK most likely are: the conversion is of UTF-8 text.
+      const bool gbk = IsGbk(bytes.substr(valid.rfind('\n') + 1));
       Say(source + ": invalid UTF-8 at line " + std::to_string(at.line) + ", column " +
-          std::to_string(at.column) + " (byte offset " + std::to_string(at.offset) + ")");
+          std::to_string(at.column) + " (byte offset " + std::to_string(at.offset) + ")" +
+          (gbk ? "; this looks like GBK: convert it to UTF-8 first (iconv -f gbk)" : ""));
       return kFailed;
     }
     at.Advance(whole);

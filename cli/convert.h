@@ -10,4 +10,7 @@ namespace quillora::cli {
 // returns the exit status.
 int RunConvert(const std::vector<std::string>& args);
 
+// The phrase standards' names, for messages: "s2t, t2s, ...".
+std::string StandardNames();
+
 }  // namespace quillora::cli

@@ -61,6 +61,17 @@ std::size_t GbkToUtf8(std::string_view gbk, std::string_view line_end, std::stri
   return r.replaced;
 }
 
+bool IsGbk(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80 || lead == kCp936EuroByte) continue;
+    if (i + 1 == bytes.size()) return false;
+    const unsigned char trail = static_cast<unsigned char>(bytes[++i]);
+    if (!Cp936CodePoint(static_cast<std::uint16_t>(lead << 8 | trail))) return false;
+  }
+  return true;
+}
+
 std::size_t FindZeroByte(std::string_view bytes) {
   const void* z = std::memchr(bytes.data(), 0, bytes.size());
   return z ? static_cast<const char*>(z) - bytes.data() : std::string_view::npos;

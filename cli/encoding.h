@@ -18,6 +18,10 @@ bool Utf8ToGbk(std::string_view utf8, std::string& gbk, std::string& error);
 // U+FFFD; returns how many bytes were replaced so.
 std::size_t GbkToUtf8(std::string_view gbk, std::string_view line_end, std::string& utf8);
 
+// Whether bytes are text in GBK: every byte ASCII or the euro sign's 0x80, or with the byte after
+// it a two-byte CP936 character. For saying that input read as UTF-8 looks like GBK.
+bool IsGbk(std::string_view bytes);
+
 // The byte offset of the first zero byte, or npos.
 std::size_t FindZeroByte(std::string_view bytes);
 

@@ -1,4 +1,7 @@
-// The `quillora` command: one generator of the engine over a file or standard input.
+// The `quillora` command: one generator of the engine over a file or standard input. A run goes
+// in four steps: parse the arguments, code their texts, read and code the input, emit the result.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <new>
@@ -15,6 +18,7 @@
 #include "quillora/convert.h"
 #include "quillora/cp936.h"
 #include "quillora/decorate.h"
+#include "quillora/kernels.h"
 #include "quillora/slanted.h"
 #include "quillora/traditional.h"
 #include "quillora/utf8.h"
@@ -52,7 +56,7 @@ struct Settings {
   ClassicalOptions classical;
   SlantedOptions slanted;
   std::string marker{kDefaultMarker};
-  std::optional<std::string> convert;  // a phrase standard that converts the input first
+  const PhraseStandard* standard = nullptr;  // --convert: converts the input first
 };
 
 // What a generator gives, with the reason when there is no result.
@@ -69,21 +73,22 @@ Outcome Checked(MaybeText r) {
 }
 
 struct Option {
-  std::string_view short_name;  // "" when there is none
-  std::string_view long_name;
-  bool takes_value;
-  std::string_view help;
-  std::function<void(Settings&, std::string_view)> set;
+  std::string_view short_name{};  // "" when there is none
+  std::string_view long_name{};
+  bool takes_value = false;
+  std::string_view help{};
+  // Sets the option; a reason when its value cannot be taken.
+  std::function<std::optional<std::string>(Settings&, std::string_view)> set{};
 };
 
 struct Command {
-  std::string_view name;
-  std::string_view summary;
-  std::vector<Option> options;
+  std::string_view name{};
+  std::string_view summary{};
+  std::vector<Option> options{};
   // How UTF-8 input becomes cells: printable ASCII kept for the generators that widen it.
-  Utf8Cells::Mode cells;
+  Utf8Cells::Mode cells = Utf8Cells::Mode::kText;
   // Runs on GBK input (or UTF-8 coded for the engine); the settings' texts are coded alike.
-  std::function<Outcome(const Settings&, TextView)> run;
+  std::function<Outcome(const Settings&, TextView)> run{};
   // A conversion keeps every byte it does not convert: a UTF-8 byte-order mark, each line end as
   // it came, and no line end added at the end. The generators write the platform's line ends.
   bool keeps_other_bytes = false;
@@ -131,81 +136,152 @@ Outcome RunDecorate(const Settings& s, TextView input) {
 
 Outcome RunTraditional(const Settings&, TextView input) { return {ToTraditional(input), ""}; }
 
-const Option kEncodingOption{"", "--encoding", true,
-                             "utf-8 (the default) or gbk: GBK bytes in and out, passed exactly",
-                             nullptr};
+// The names --encoding takes, in any case: UTF-8's, and code page 936's (GB2312 is a subset of
+// it, and its name stands for it as in Windows' own list).
+constexpr std::string_view kUtf8Names[] = {"utf-8", "utf8"};
+constexpr std::string_view kGbkNames[] = {"gbk", "cp936", "ms936", "windows-936", "gb2312"};
 
-// Sets a flag of the settings.
-template <class Set>
-std::function<void(Settings&, std::string_view)> Flag(Set set) {
-  return [set](Settings& s, std::string_view) { set(s); };
+std::string Lower(std::string_view s) {
+  std::string lower(s);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
 }
 
+std::optional<std::string> SetEncoding(Settings& s, std::string_view name) {
+  const std::string lower = Lower(name);
+  const auto among = [&lower](const auto& names) {
+    return std::find(std::begin(names), std::end(names), lower) != std::end(names);
+  };
+  if (!among(kUtf8Names) && !among(kGbkNames)) {
+    return "unknown encoding '" + std::string(name) + "' (utf-8 or gbk)";
+  }
+  s.utf8 = among(kUtf8Names);
+  return std::nullopt;
+}
+
+const Option kEncodingOption{
+    .long_name = "--encoding",
+    .takes_value = true,
+    .help = "utf-8 (the default) or gbk (also cp936, gb2312): GBK bytes in and out, as they are",
+    .set = SetEncoding};
+
+// An option that is a flag: sets a field of the settings.
+template <class Set>
+std::function<std::optional<std::string>(Settings&, std::string_view)> Flag(Set set) {
+  return [set](Settings& s, std::string_view) -> std::optional<std::string> {
+    set(s);
+    return std::nullopt;
+  };
+}
+
+// An option that takes a text.
+template <class Set>
+std::function<std::optional<std::string>(Settings&, std::string_view)> Value(Set set) {
+  return [set](Settings& s, std::string_view v) -> std::optional<std::string> {
+    set(s, v);
+    return std::nullopt;
+  };
+}
+
+// --convert NAME: the text converted by a phrase standard first, then laid out without the
+// one-to-one table (the law: `convert -c NAME | classical --no-traditional` gives the same).
+std::optional<std::string> SetStandard(Settings& s, std::string_view name) {
+  s.standard = PhraseData::BuiltIn()->Find(name);
+  if (!s.standard) return "unknown standard '" + std::string(name) + "' (one of " + StandardNames() + ")";
+  s.classical.traditional = false;
+  return std::nullopt;
+}
+
+const Option kConvertOption{.long_name = "--convert",
+                            .takes_value = true,
+                            .help = "convert by a phrase standard first (quillora convert --help)",
+                            .set = SetStandard};
+
+const std::vector<Option> kClassicalOptions = {
+    kConvertOption,
+    {.short_name = "-n",
+     .long_name = "--per-column",
+     .takes_value = true,
+     .help = "characters per column (default 5; \"３０列\" reads as 30)",
+     .set = Value([](Settings& s, std::string_view v) {
+       s.per_column = s.per_column_given = v;
+       s.per_column_set = true;
+     })},
+    {.long_name = "--no-traditional",
+     .help = "keep simplified characters",
+     .set = Flag([](Settings& s) { s.classical.traditional = false; })},
+    {.long_name = "--remove-spaces",
+     .help = "delete every space first",
+     .set = Flag([](Settings& s) { s.classical.remove_spaces = true; })},
+    {.long_name = "--half-width",
+     .help = "turn full-width forms back into ASCII at the end",
+     .set = Flag([](Settings& s) { s.classical.full_width = false; })},
+    {.long_name = "--full-width-blanks",
+     .help = "pad with ideographic spaces, which keep their width in every font",
+     .set = Flag([](Settings& s) { s.classical.full_width_blanks = true; })},
+    {.long_name = "--vertical-punctuation",
+     .help = "brackets, quotation marks and dashes in their vertical forms",
+     .set = Flag([](Settings& s) { s.classical.vertical_punctuation = true; })},
+    {.long_name = "--line-columns",
+     .help = "each input line a column of its own (no -n: as tall as the longest line)",
+     .set = Flag([](Settings& s) { s.classical.line_columns = true; })},
+    {.long_name = "--left-to-right",
+     .help = "the first column at the left",
+     .set = Flag([](Settings& s) { s.classical.left_to_right = true; })},
+    {.long_name = "--separator",
+     .takes_value = true,
+     .help = "TEXT between neighbouring columns",
+     .set = Value([](Settings& s, std::string_view v) { s.classical.separator = v; })},
+    {.long_name = "--chat",
+     .help = "for chats and forums: --full-width-blanks --vertical-punctuation --line-columns",
+     .set = Flag([](Settings& s) {
+       s.classical.full_width_blanks = s.classical.vertical_punctuation = s.classical.line_columns =
+           true;
+     })},
+};
+
+// The subcommands: a new one is a row here and its own function.
 const std::vector<Command>& Commands() {
   using Mode = Utf8Cells::Mode;
   static const std::vector<Command> commands = {
-      {"slant",
-       "every character on a line of its own, each two spaces further in",
-       {{"", "--convert", true, "convert by the phrase standard NAME first (see 'convert')",
-         [](Settings& s, std::string_view v) { s.convert = v; }},
-        {"", "--full-width-blanks", false,
-         "indent with ideographic spaces, which keep their width in every font",
-         Flag([](Settings& s) { s.slanted.full_width_blanks = true; })},
-        {"", "--chat", false, "for pasting into chats and forums: --full-width-blanks",
-         Flag([](Settings& s) { s.slanted.full_width_blanks = true; })}},
-       Mode::kText,
-       RunSlant},
-      {"classical",
-       "columns of N characters standing right to left, read top to bottom",
-       {{"-n", "--per-column", true, "characters per column (default 5; \"３０列\" reads as 30)",
-         [](Settings& s, std::string_view v) {
-           s.per_column = s.per_column_given = v;
-           s.per_column_set = true;
-         }},
-        {"", "--convert", true, "convert by the phrase standard NAME first (see 'convert')",
-         [](Settings& s, std::string_view v) { s.convert = v; }},
-        {"", "--no-traditional", false, "keep simplified characters",
-         Flag([](Settings& s) { s.classical.traditional = false; })},
-        {"", "--remove-spaces", false, "delete every space first",
-         Flag([](Settings& s) { s.classical.remove_spaces = true; })},
-        {"", "--half-width", false, "turn full-width forms back into ASCII at the end",
-         Flag([](Settings& s) { s.classical.full_width = false; })},
-        {"", "--full-width-blanks", false,
-         "pad with ideographic spaces, which keep their width in every font",
-         Flag([](Settings& s) { s.classical.full_width_blanks = true; })},
-        {"", "--vertical-punctuation", false,
-         "brackets, quotation marks and dashes in their vertical forms",
-         Flag([](Settings& s) { s.classical.vertical_punctuation = true; })},
-        {"", "--line-columns", false,
-         "each input line a column of its own (no -n: as tall as the longest line)",
-         Flag([](Settings& s) { s.classical.line_columns = true; })},
-        {"", "--left-to-right", false, "the first column at the left",
-         Flag([](Settings& s) { s.classical.left_to_right = true; })},
-        {"", "--separator", true, "TEXT between neighbouring columns",
-         [](Settings& s, std::string_view v) { s.classical.separator = v; }},
-        {"", "--chat", false,
-         "for chats and forums: --full-width-blanks --vertical-punctuation --line-columns",
-         Flag([](Settings& s) {
-           s.classical.full_width_blanks = s.classical.vertical_punctuation =
-               s.classical.line_columns = true;
-         })}},
-       Mode::kText,
-       RunClassical},
-      {"decorate",
-       "a marker before every character and at the end of every line",
-       {{"-m", "--marker", true, "the marker (default \xE2\x86\x91; \xC2\xA4 or any text)",
-         [](Settings& s, std::string_view v) { s.marker = v; }}},
-       Mode::kCells,
-       RunDecorate},
-      {"traditional",
-       "simplified characters to traditional ones",
-       {},
-       Mode::kText,
-       RunTraditional,
-       /*keeps_other_bytes=*/true},
+      {.name = "slant",
+       .summary = "every character on a line of its own, each two spaces further in",
+       .options = {kConvertOption,
+                   {.long_name = "--full-width-blanks",
+                    .help = "indent with ideographic spaces, which keep their width in every font",
+                    .set = Flag([](Settings& s) { s.slanted.full_width_blanks = true; })},
+                   {.long_name = "--chat",
+                    .help = "for pasting into chats and forums: --full-width-blanks",
+                    .set = Flag([](Settings& s) { s.slanted.full_width_blanks = true; })}},
+       .cells = Mode::kText,
+       .run = RunSlant},
+      {.name = "classical",
+       .summary = "columns of N characters set right to left, read top to bottom",
+       .options = kClassicalOptions,
+       .cells = Mode::kText,
+       .run = RunClassical},
+      {.name = "decorate",
+       .summary = "a marker before every character and at the end of every line",
+       .options = {{.short_name = "-m",
+                    .long_name = "--marker",
+                    .takes_value = true,
+                    .help = "the marker (default \xE2\x86\x91; \xC2\xA4 or any text)",
+                    .set = Value([](Settings& s, std::string_view v) { s.marker = v; })}},
+       .cells = Mode::kCells,
+       .run = RunDecorate},
+      {.name = "traditional",
+       .summary = "simplified characters to traditional ones",
+       .cells = Mode::kText,
+       .run = RunTraditional,
+       .keeps_other_bytes = true},
   };
   return commands;
 }
+
+// ---- Help ---------------------------------------------------------------------------------
+
+constexpr std::size_t kHelpWidth = 80;  // bytes, which are never fewer than the columns shown
+constexpr std::size_t kHelpIndent = 29;
 
 // A line formatted like printf into a string.
 template <class... Args>
@@ -213,6 +289,19 @@ std::string Format(const char* format, Args... args) {
   char buf[512];
   std::snprintf(buf, sizeof buf, format, args...);
   return buf;
+}
+
+// One row of the options' table: the names, then the help, wrapped at spaces to kHelpWidth.
+void AddHelpRow(std::string& h, const std::string& names, std::string_view help) {
+  std::string line = Format("  %-26s ", names.c_str());
+  while (help.size() > kHelpWidth - line.size()) {
+    const std::size_t cut = help.rfind(' ', kHelpWidth - line.size());
+    if (cut == std::string_view::npos || cut == 0) break;
+    h += line + std::string(help.substr(0, cut)) + "\n";
+    help.remove_prefix(cut + 1);
+    line.assign(kHelpIndent, ' ');
+  }
+  h += line + std::string(help) + "\n";
 }
 
 std::string Usage() {
@@ -225,7 +314,8 @@ std::string Usage() {
   }
   u += Format("  %-12s %s\n", "convert", "phrase by phrase between standards, as OpenCC does");
   u += "\n'quillora COMMAND --help' shows a command's options.\n"
-       "Exit status: 0 result written, 1 input or output error, 2 usage error, 3 no result.\n";
+       "Exit status: 0 result written, 1 input or output error, 2 usage error,\n"
+       "3 no result.\n";
   return u;
 }
 
@@ -235,12 +325,16 @@ std::string CommandHelp(const Command& c) {
   const auto row = [&h](const Option& o) {
     std::string names = o.short_name.empty() ? "    " : std::string(o.short_name) + ", ";
     names += o.long_name;
-    if (o.takes_value) names += o.long_name == "--encoding" ? " ENC" : " TEXT";
-    h += Format("  %-26s %s\n", names.c_str(), std::string(o.help).c_str());
+    if (o.takes_value) {
+      names += o.long_name == kEncodingOption.long_name ? " ENC"
+               : o.long_name == kConvertOption.long_name ? " NAME"
+                                                          : " TEXT";
+    }
+    AddHelpRow(h, names, o.help);
   };
   for (const Option& o : c.options) row(o);
   row(kEncodingOption);
-  h += Format("  %-26s %s\n", "-h, --help", "show this help");
+  AddHelpRow(h, "-h, --help", "show this help");
   return h;
 }
 
@@ -253,122 +347,176 @@ int Write(std::string_view bytes) {
   return kFailed;
 }
 
-int Run(const std::vector<std::string>& args) {
+// ---- The four steps -------------------------------------------------------------------------
+
+// One run of the command, as its steps fill it in.
+struct Invocation {
+  const Command* command = nullptr;
+  Settings settings;
+  // Arguments are UTF-8 whatever the encoding of the input. In UTF-8 they are coded with the
+  // input, whose characters outside GBK they may share; in GBK, they are turned into it.
+  Utf8Cells cells;
+  ByteBuffer raw;     // the input as read
+  std::string coded;  // in UTF-8, the input in cells
+};
+
+// A step's end: nullopt to go on, else the exit status to end with.
+using Done = std::optional<int>;
+
+Done UsageError(const Invocation& in, const std::string& what) {
+  Say(what + " (try 'quillora " + std::string(in.command->name) + " --help')");
+  return kUsage;
+}
+
+const Option* FindOption(const Command& c, std::string_view name) {
+  if (name == kEncodingOption.long_name) return &kEncodingOption;
+  for (const Option& o : c.options) {
+    if (name == o.long_name || (!o.short_name.empty() && name == o.short_name)) return &o;
+  }
+  return nullptr;
+}
+
+// Splits an option argument into its name and the value given with it: "--name=value", or a
+// short option's value attached as POSIX allows ("-n3", "-m¤").
+std::pair<std::string, std::optional<std::string>> SplitOption(const Command& c,
+                                                               const std::string& arg) {
+  if (arg.rfind("--", 0) == 0) {
+    const std::size_t eq = arg.find('=');
+    if (eq == std::string::npos) return {arg, std::nullopt};
+    return {arg.substr(0, eq), arg.substr(eq + 1)};
+  }
+  const Option* o = arg.size() > 2 ? FindOption(c, arg.substr(0, 2)) : nullptr;
+  if (o && o->takes_value) return {arg.substr(0, 2), arg.substr(2)};
+  return {arg, std::nullopt};
+}
+
+// Takes the option at args[i] (and its value, which may be the next argument).
+Done TakeOption(Invocation& in, const std::vector<std::string>& args, std::size_t& i) {
+  auto [name, value] = SplitOption(*in.command, args[i]);
+  const Option* option = FindOption(*in.command, name);
+  if (!option) return UsageError(in, "unknown option '" + name + "'");
+  if (option->takes_value && !value) {
+    if (i + 1 >= args.size()) return UsageError(in, "option '" + name + "' needs a value");
+    value = args[++i];
+  }
+  if (!option->takes_value && value) return UsageError(in, "option '" + name + "' takes no value");
+  if (auto refused = option->set(in.settings, value.value_or(""))) return UsageError(in, *refused);
+  return std::nullopt;
+}
+
+// Step 1: the command, its options and its FILE; --help and --version end here.
+Done Parse(const std::vector<std::string>& args, Invocation& in) {
   if (args.empty()) {
+    Say("no command given");
     std::fputs(Usage().c_str(), stderr);
     return kUsage;
   }
   if (args[0] == "--help" || args[0] == "-h") return Write(Usage());
   if (args[0] == "--version") return Write("quillora " + std::string(kVersion) + "\n");
-  if (args[0] == "convert") return RunConvert(args);
-  const Command* command = nullptr;
   for (const Command& c : Commands()) {
-    if (c.name == args[0]) command = &c;
+    if (c.name == args[0]) in.command = &c;
   }
-  if (!command) {
+  if (!in.command) {
     Say("unknown command '" + args[0] + "' (try 'quillora --help')");
     return kUsage;
   }
-
-  Settings settings;
-  const auto usage_error = [&](const std::string& what) {
-    Say(what + " (try 'quillora " + std::string(command->name) + " --help')");
-    return kUsage;
-  };
   bool only_files = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (only_files || a == "-" || a.empty() || a[0] != '-') {
-      if (settings.file) return usage_error("more than one FILE");
-      settings.file = a;
-      continue;
-    }
-    if (a == "--") {
+      if (in.settings.file) return UsageError(in, "more than one FILE");
+      in.settings.file = a;
+    } else if (a == "--") {
       only_files = true;
-      continue;
+    } else if (a == "-h" || a == "--help") {
+      return Write(CommandHelp(*in.command));
+    } else if (Done done = TakeOption(in, args, i)) {
+      return done;
     }
-    if (a == "-h" || a == "--help") return Write(CommandHelp(*command));
-    const std::size_t eq = a.rfind("--", 0) == 0 ? a.find('=') : std::string::npos;
-    const std::string name = a.substr(0, eq);
-    std::optional<std::string> value;
-    if (eq != std::string::npos) value = a.substr(eq + 1);
+  }
+  if (in.settings.classical.line_columns && !in.settings.per_column_set) {
+    in.settings.classical.height_from_lines = true;  // a poem: one column a line, none wrapped
+  }
+  return std::nullopt;
+}
 
-    const Option* option = name == kEncodingOption.long_name ? &kEncodingOption : nullptr;
-    for (const Option& o : command->options) {
-      if (name == o.long_name || (!o.short_name.empty() && name == o.short_name)) option = &o;
-    }
-    if (!option) return usage_error("unknown option '" + name + "'");
-    if (option->takes_value && !value) {
-      if (i + 1 >= args.size()) return usage_error("option '" + name + "' needs a value");
-      value = args[++i];
-    }
-    if (!option->takes_value && value) return usage_error("option '" + name + "' takes no value");
-    if (option == &kEncodingOption) {
-      if (*value == "utf-8" || *value == "utf8" || *value == "UTF-8") {
-        settings.utf8 = true;
-      } else if (*value == "gbk" || *value == "GBK") {
-        settings.utf8 = false;
-      } else {
-        return usage_error("unknown encoding '" + *value + "' (utf-8 or gbk)");
-      }
-    } else {
-      option->set(settings, value.value_or(""));
-    }
+// Why coding UTF-8 into cells failed, in words.
+std::string Why(Utf8Cells::Coded coded) {
+  switch (coded.status) {
+    case Utf8Cells::Status::kOk:
+      break;
+    case Utf8Cells::Status::kInvalidUtf8:
+      return "invalid UTF-8 at byte offset " + std::to_string(coded.at);
+    case Utf8Cells::Status::kTooManyCharacters:
+      return "more than " + std::to_string(Utf8Cells::Capacity()) +
+             " different characters outside GBK";
+    case Utf8Cells::Status::kTooLong:
+      return "coded in cells (CR LF line ends, two bytes a character) it would be " +
+             std::to_string(coded.length) + " bytes, larger than " + std::to_string(kMaxTextLength);
   }
+  return "";
+}
 
-  const PhraseStandard* standard = nullptr;
-  if (settings.convert) {
-    standard = PhraseData::BuiltIn()->Find(*settings.convert);
-    if (!standard) {
-      std::string names;
-      for (std::string_view n : PhraseData::Names()) names += (names.empty() ? "" : ", ") + std::string(n);
-      return usage_error("unknown standard '" + *settings.convert + "' (one of " + names + ")");
-    }
-    settings.classical.traditional = false;  // the phrases decide, not the table
-  }
-  if (settings.classical.line_columns && !settings.per_column_set) {
-    settings.classical.height_from_lines = true;  // a poem: one column a line, none wrapped
-  }
-  // Arguments are UTF-8 whatever the encoding of the input. In UTF-8 they are coded with the
-  // input, whose characters outside GBK they may share; in GBK, they are turned into it.
-  Utf8Cells cells;
-  const auto why = [](Utf8Cells::Coded coded) -> std::string {
-    switch (coded.status) {
-      case Utf8Cells::Status::kOk:
-        break;
-      case Utf8Cells::Status::kInvalidUtf8:
-        return "invalid UTF-8 at byte offset " + std::to_string(coded.at);
-      case Utf8Cells::Status::kTooManyCharacters:
-        return "more than " + std::to_string(Utf8Cells::Capacity()) +
-               " different characters outside GBK";
-      case Utf8Cells::Status::kTooLong:
-        return "coded in cells (CR LF line ends, two bytes a character) it would be " +
-               std::to_string(coded.length) + " bytes, larger than " +
-               std::to_string(kMaxTextLength);
-    }
-    return "";
-  };
+// Step 2: the texts of the options coded like the input will be.
+Done CodeArguments(Invocation& in) {
+  Settings& s = in.settings;
   std::string error;
   for (auto [text, what] :
-       {std::pair{&settings.per_column, "--per-column"}, std::pair{&settings.marker, "--marker"},
-        std::pair{&settings.classical.separator, "--separator"}}) {
+       {std::pair{&s.per_column, "--per-column"}, std::pair{&s.marker, "--marker"},
+        std::pair{&s.classical.separator, "--separator"}}) {
     std::string coded;
-    if (settings.utf8) {
-      const Utf8Cells::Coded c = cells.Encode(*text, Utf8Cells::Mode::kWhole, coded);
-      if (c.status != Utf8Cells::Status::kOk) return usage_error(std::string(what) + ": " + why(c));
+    if (s.utf8) {
+      const Utf8Cells::Coded c = in.cells.Encode(*text, Utf8Cells::Mode::kWhole, coded);
+      if (c.status != Utf8Cells::Status::kOk)
+        return UsageError(in, std::string(what) + ": " + Why(c));
     } else if (!Utf8ToGbk(*text, coded, error)) {
-      return usage_error(std::string(what) + ": " + error);
+      return UsageError(in, std::string(what) + ": " + error);
     }
     *text = std::move(coded);
   }
+  return std::nullopt;
+}
 
-  // Lengths are 32-bit: so is the input, whatever its encoding.
+// The input as the messages name it.
+std::string Source(const Settings& s) {
+  return !s.file || *s.file == "-" ? "standard input" : "'" + *s.file + "'";
+}
+
+// In UTF-8, the input read is coded into cells (a BOM dropped); it fails with its name.
+Done CodeInput(Invocation& in) {
+  g_doing = "reading the input's characters";
+  std::string_view text = in.raw.view();
+  const bool keep = in.command->keeps_other_bytes;
+  const std::size_t bom = !keep && text.substr(0, kBom.size()) == kBom ? kBom.size() : 0;
+  text.remove_prefix(bom);
+  std::string converted;  // invalid text is left to the coder, which names the place
+  if (in.settings.standard && FindInvalidUtf8(text) == std::string_view::npos) {
+    g_doing = "converting the input";
+    converted = ConvertPhrases(*in.settings.standard, text);
+    text = converted;
+  }
+  Utf8Cells::Coded c =
+      in.cells.Encode(text, in.command->cells, in.coded,
+                      keep ? Utf8Cells::LineEnds::kKept : Utf8Cells::LineEnds::kBreaks);
+  if (c.status == Utf8Cells::Status::kOk) {
+    in.raw.Release();  // the UTF-8 is no longer needed: give its memory back
+    return std::nullopt;
+  }
+  if (c.status == Utf8Cells::Status::kInvalidUtf8) c.at += bom;
+  // Bytes that read as GBK, with no BOM to say they were meant as UTF-8, most likely are.
+  const bool gbk = c.status == Utf8Cells::Status::kInvalidUtf8 && !bom && IsGbk(text);
+  Say(Source(in.settings) + ": " + Why(c) +
+      (gbk ? "; this looks like GBK: try --encoding gbk" : ""));
+  return kFailed;
+}
+
+// Step 3: the input read whole, and in UTF-8 coded into cells. Lengths are 32-bit: so is the
+// input, whatever its encoding.
+Done ReadAndCodeInput(Invocation& in) {
   const std::size_t limit = static_cast<std::size_t>(kMaxTextLength);
   g_doing = "reading the input";
-  ByteBuffer raw;
-  const ReadOutcome read = ReadInput(settings.file, limit, raw);
-  const std::string source =
-      !settings.file || *settings.file == "-" ? "standard input" : "'" + *settings.file + "'";
+  const ReadOutcome read = ReadInput(in.settings.file, limit, in.raw);
+  const std::string source = Source(in.settings);
   switch (read.status) {
     case ReadOutcome::Status::kOk:
       break;
@@ -376,66 +524,65 @@ int Run(const std::vector<std::string>& args) {
       Say("cannot read " + source + ": " + read.reason);
       return kFailed;
     case ReadOutcome::Status::kTooLarge:
-      Say("the input is larger than " + std::to_string(limit) + " bytes");
+      Say(source + " is larger than " + std::to_string(limit) + " bytes");
       return kFailed;
     case ReadOutcome::Status::kZeroByte:
-      Say("the input holds a zero byte at byte offset " + std::to_string(read.zero_at));
+      Say(source + " holds a zero byte at byte offset " + std::to_string(read.zero_at));
       return kFailed;
   }
-
-  std::string coded;
-  if (settings.utf8) {
-    g_doing = "reading the input's characters";
-    std::string_view text = raw.view();
-    const bool keep = command->keeps_other_bytes;
-    const std::size_t bom = !keep && text.substr(0, kBom.size()) == kBom ? kBom.size() : 0;
-    text.remove_prefix(bom);
-    std::string converted;  // invalid text is left to the coder, which names the place
-    if (standard && FindInvalidUtf8(text) == std::string_view::npos) {
-      g_doing = "converting the input";
-      converted = ConvertPhrases(*standard, text);
-      text = converted;
-    }
-    Utf8Cells::Coded c =
-        cells.Encode(text, command->cells, coded,
-                     keep ? Utf8Cells::LineEnds::kKept : Utf8Cells::LineEnds::kBreaks);
-    if (c.status == Utf8Cells::Status::kInvalidUtf8) c.at += bom;
-    if (c.status != Utf8Cells::Status::kOk) {
-      Say("the input: " + why(c));
-      return kFailed;
-    }
-    raw.Release();  // the UTF-8 is no longer needed: give its memory back
-  }
-  if (standard && !settings.utf8) {
+  if (in.settings.utf8) return CodeInput(in);
+  if (in.settings.standard) {  // GBK converted: the generator takes it from `coded`
     g_doing = "converting the input";
-    coded = ConvertPhrasesCp936(*standard, raw.view());
-    raw.Release();
+    in.coded = ConvertPhrasesCp936(*in.settings.standard, in.raw.view());
+    in.raw.Release();
   }
+  return std::nullopt;
+}
+
+// Step 4: the generator's result written out, in UTF-8 turned back from cells.
+int Emit(Invocation& in) {
   g_doing = "making the result";
-  Outcome outcome =
-      command->run(settings, settings.utf8 || standard ? TextView(coded) : raw.view());
-  std::string().swap(coded);
-  raw.Release();
+  const bool utf8 = in.settings.utf8;
+  const bool coded = utf8 || in.settings.standard;
+  Outcome outcome = in.command->run(in.settings, coded ? TextView(in.coded) : in.raw.view());
+  std::string().swap(in.coded);
+  in.raw.Release();
   if (!outcome.text) {
     Say("no result: " + outcome.reason);
     return kNoResult;
   }
-  if (!settings.utf8) return Write(*outcome.text);
+  if (!utf8) return Write(*outcome.text);
 
   g_doing = "turning the result into UTF-8";
   // Kept line ends are coded "\r\n" and "\n" as they came.
-  MaybeText utf8 = cells.Decode(*outcome.text, command->keeps_other_bytes ? "\r\n" : kLineEnd);
+  MaybeText decoded =
+      in.cells.Decode(*outcome.text, in.command->keeps_other_bytes ? "\r\n" : kLineEnd);
   outcome.text.reset();
-  if (!utf8) {
+  if (!decoded) {
     Say("no result: " + Checked(std::nullopt).reason + " in UTF-8");
     return kNoResult;
   }
-  const std::string& out = *utf8;
+  const std::string& out = *decoded;
   // A generator's result that does not end its last line gets a line end (written apart: no copy
   // of it).
-  const bool unended = !command->keeps_other_bytes && !out.empty() && out.back() != '\n';
+  const bool unended = !in.command->keeps_other_bytes && !out.empty() && out.back() != '\n';
   const int status = Write(out);
   return status == kOk && unended ? Write(kLineEnd) : status;
+}
+
+int Run(const std::vector<std::string>& args) {
+  if (!args.empty() && args[0] == "convert") return RunConvert(args);  // a filter of its own
+  Invocation in;
+  if (Done done = Parse(args, in)) return *done;
+  // A QUILLORA_KERNEL the engine refuses is told before the engine's first use, as the window
+  // does.
+  if (const std::string refused = KernelEnvironmentError(); !refused.empty()) {
+    Say(refused);
+    return kUsage;
+  }
+  if (Done done = CodeArguments(in)) return *done;
+  if (Done done = ReadAndCodeInput(in)) return *done;
+  return Emit(in);
 }
 
 }  // namespace

@@ -264,6 +264,7 @@ LRESULT MainWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 bool MainWindow::OnCreate() {
   dpi_ = WindowDpi(hwnd_);
   font_ = std::make_unique<GuiFont>(dpi_);
+  cell_font_ = std::make_unique<CellFont>(dpi_);
   for (const ControlSpec& entry : ui::kControls) {
     if (!CreateControl(entry)) return false;
   }
@@ -344,7 +345,7 @@ bool MainWindow::CreateControl(const ControlSpec& entry) {
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
   if (!h) return false;
   controls_[static_cast<int>(entry.id)] = h;
-  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_->handle()), FALSE);
+  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(entry)), FALSE);
   if (entry.kind == Kind::kMultiLineEdit || entry.kind == Kind::kSingleLineEdit) {
     SendMessageW(h, EM_SETLIMITTEXT, 0, 0);  // 0: the system's maximum
   }
@@ -362,17 +363,26 @@ void MainWindow::PlaceControls() {
     SetWindowPos(h, nullptr, Scaled(entry.left, dpi_), Scaled(entry.top, dpi_),
                  Scaled(entry.width, dpi_), Scaled(entry.height, dpi_),
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_->handle()), TRUE);
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(entry)), TRUE);
   }
+}
+
+HFONT MainWindow::FontFor(const ControlSpec& entry) const {
+  const bool text_box = entry.kind == Kind::kMultiLineEdit;
+  return text_box && cell_font_->handle() ? cell_font_->handle() : font_->handle();
 }
 
 void MainWindow::OnDpiChanged(int dpi, const RECT& suggested) {
   if (dpi <= 0 || dpi == dpi_) return;
   dpi_ = dpi;
-  auto old_font = std::move(font_);  // in use until every control has the new one
+  // The old fonts are in use until every control has the new ones.
+  auto old_font = std::move(font_);
+  auto old_cell_font = std::move(cell_font_);
   font_ = std::make_unique<GuiFont>(dpi_);
+  cell_font_ = std::make_unique<CellFont>(dpi_);
   PlaceControls();
   old_font.reset();
+  old_cell_font.reset();
   SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top,
                std::min(Scaled(width_, dpi_), ui::kMaxWindowWidth), Scaled(ui::kWindowHeight, dpi_),
                SWP_NOZORDER | SWP_NOACTIVATE);

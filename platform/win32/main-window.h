@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "cell-font.h"
 #include "dpi.h"
 #include "ui/control-table.h"
 #include "ui/layout-menu.h"
@@ -93,6 +94,9 @@ class MainWindow {
   bool CreateControl(const ui::ControlSpec& entry);
   // Moves and sizes every control, and gives it the font, for the current DPI.
   void PlaceControls();
+  // The text boxes' font (two columns a Chinese character, where the system has such a face),
+  // the interface font for every other control.
+  HFONT FontFor(const ui::ControlSpec& entry) const;
   std::optional<Control> FindControl(HWND hwnd) const;
   void Fire(Control c, ui::Event event);
   void FocusNextTabStop(std::optional<Control> from, bool backwards);
@@ -106,6 +110,7 @@ class MainWindow {
   int dpi_ = ui::kBaseDpi;
   int width_ = ui::kWindowWidth;  // the outer width at 96 DPI
   std::unique_ptr<GuiFont> font_;
+  std::unique_ptr<CellFont> cell_font_;
   ui::LayoutChoices layout_;
   HMENU layout_menu_ = nullptr;    // owned by the system menu
   HMENU standard_menu_ = nullptr;  // likewise

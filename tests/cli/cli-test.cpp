@@ -130,18 +130,60 @@ TEST(CliTest, BadInputIsAnErrorWithNothingOnStandardOutput) {
       {"slant /nonexistent/file", "", 1, "cannot read '/nonexistent/file': No such file"},
       {"slant /", "", 1, "cannot read '/'"},
       {"slant --bogus", "x", 2, "unknown option '--bogus'"},
+      {"slant -n3", "x", 2, "unknown option '-n3'"},  // slant has no -n to take the 3
+      {"decorate -x¤", "x", 2, "unknown option '-x¤'"},
+      {"decorate --full-width-blanks=1", "x", 2, "unknown option '--full-width-blanks'"},
+      {"slant --full-width-blanks=1", "x", 2, "option '--full-width-blanks' takes no value"},
       {"slant --encoding latin1", "x", 2, "unknown encoding 'latin1'"},
       {"slant --encoding", "x", 2, "option '--encoding' needs a value"},
       {"slant a b", "x", 2, "more than one FILE"},
       {"frobnicate", "x", 2, "unknown command 'frobnicate'"},
-      {"", "x", 2, "usage: quillora"},
+      {"", "x", 2, "no command given"},
   };
   for (const Case& c : cases) {
     const Outcome r = Quillora(c.args, c.input);
     EXPECT_EQ(r.status, c.status) << c.args << " / " << Hex(c.input) << ": " << r.err;
     EXPECT_EQ(r.out, "") << c.args;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("quillora: ", 0), 0u) << c.args << ": " << r.err;
   }
+}
+
+// Input errors name the input; invalid UTF-8 that reads as GBK says so.
+TEST(CliTest, InputErrorsNameTheInput) {
+  const std::string gbk = "\xD6\xD0\xCE\xC4";  // 中文 in GBK
+  const std::string path = TempPath("gbk.txt");
+  WriteFile(path, gbk);
+  const std::string hint = "; this looks like GBK: try --encoding gbk\n";
+  struct Case {
+    std::string args, input, message;
+  } cases[] = {
+      {"slant '" + path + "'", "",
+       "quillora: '" + path + "': invalid UTF-8 at byte offset 0" + hint},
+      {"slant", gbk, "quillora: standard input: invalid UTF-8 at byte offset 0" + hint},
+      {"slant -", "a" + gbk + "\x80",
+       "quillora: standard input: invalid UTF-8 at byte offset 1" + hint},
+      {"slant", "\xFF", "quillora: standard input: invalid UTF-8 at byte offset 0\n"},
+      {"slant", gbk + "\xD6", "quillora: standard input: invalid UTF-8 at byte offset 0\n"},
+      {"slant", "\xEF\xBB\xBF" + gbk, "quillora: standard input: invalid UTF-8 at byte offset 3\n"},
+      {"slant", std::string("a\0", 2),
+       "quillora: standard input holds a zero byte at byte offset 1\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = Quillora(c.args, c.input);
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_EQ(r.err, c.message) << c.args;
+  }
+  std::remove(path.c_str());
+}
+
+// A QUILLORA_KERNEL the engine refuses is a usage error told before anything is read.
+TEST(CliTest, ABadKernelIsRefusedAtTheStart) {
+  const Outcome r = Shell("printf x | QUILLORA_KERNEL=bogus \"$Q\" slant");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("quillora: QUILLORA_KERNEL=bogus: no such kernel (there are scalar", 0), 0u)
+      << r.err;
 }
 
 std::string BlankRows(int n) {
@@ -158,12 +200,21 @@ TEST(CliTest, Generators) {
       {"traditional --encoding gbk", "\xB9\xFA\xB9", "\x87\xF8\xB9"},
       {"classical -n 3 --no-traditional", "一二三四五六七", "七四一\n  五二\n  六三\n"},
       {"classical --per-column=3 --no-traditional", "一二三四五六七", "七四一\n  五二\n  六三\n"},
+      {"classical -n3 --no-traditional", "一二三四五六七", "七四一\n  五二\n  六三\n"},
+      {"classical --no-traditional -n３", "一二三四五六七", "七四一\n  五二\n  六三\n"},
       {"classical -n ３０列", "国", "國\n" + BlankRows(29)},
       {"classical", "国", "國\n" + BlankRows(4)},  // 5 per column, traditional on
       {"classical -n 2 --no-traditional --half-width", "ab c", "   a\n  cb\n"},
       {"classical -n 1 --remove-spaces --no-traditional", "a b", "  ｂａ\n"},
       {"decorate", "中文", "↑中↑文↑\n"},
       {"decorate -m ¤", "中文\n", "¤中¤文¤\n"},
+      {"decorate -m¤", "中文\n", "¤中¤文¤\n"},
+      {"decorate -m'<>'", "中", "<>中<>\n"},
+      {"slant --encoding UTF8", "中文", "中\n  文\n"},
+      {"slant --encoding Utf-8", "中文", "中\n  文\n"},
+      {"traditional --encoding cp936", "\xB9\xFA", "\x87\xF8"},
+      {"traditional --encoding=GB2312", "\xB9\xFA", "\x87\xF8"},
+      {"traditional --encoding GBK", "\xB9\xFA", "\x87\xF8"},
       {"decorate --marker '<>'", "中文\n\n", "<>中<>文<>\n<>\n"},
       {"decorate", "", ""},  // an empty input has an empty result here, unlike slant
       {"traditional", "", ""},
@@ -204,6 +255,7 @@ TEST(CliTest, NoResultExitsThreeWithAReason) {
     std::string args, input, reason;
   } cases[] = {
       {"classical -n -2", "x", "the per-column count -2 is below 1"},
+      {"classical -n-2", "x", "the per-column count -2 is below 1"},
       {"classical -n 2147483648", "x",
        "the per-column count '2147483648' wraps around to -2147483648 in 32 bits, below 1"},
       {"classical -n ４２９４９６７２９６", "x",
@@ -276,6 +328,15 @@ TEST(CliTest, HelpAndVersion) {
   }
   EXPECT_EQ(Quillora("--version").out, "quillora 1.0.1.0\n");
   EXPECT_NE(Quillora("slant --help").out.find("--encoding"), std::string::npos);
+  // Every help fits 80 columns; bytes, which are never fewer than the columns a line takes.
+  for (const char* args :
+       {"--help", "slant --help", "classical --help", "decorate --help", "traditional --help"}) {
+    const std::string help = Quillora(args).out;
+    for (std::size_t at = 0, end; at < help.size(); at = end + 1) {
+      end = help.find('\n', at);
+      EXPECT_LE(end - at, 80u) << args << ": " << help.substr(at, end - at);
+    }
+  }
 }
 
 TEST(CliTest, UnreadableFile) {
@@ -332,7 +393,9 @@ TEST(CliTest, InputsPastTheLimitAreRefusedUnread) {
     const Outcome r = Shell(limit + line);
     EXPECT_EQ(r.status, 1) << line;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "quillora: the input is larger than 2147483647 bytes\n") << line;
+    const std::string source =
+        line.find('<') != std::string::npos ? "standard input" : "'" + sparse + "'";
+    EXPECT_EQ(r.err, "quillora: " + source + " is larger than 2147483647 bytes\n") << line;
   }
   std::remove(sparse.c_str());
 }
@@ -345,9 +408,11 @@ TEST(CliTest, LongStreamsAreRefusedInBoundedMemory) {
   struct Case {
     std::string line, message;
   } cases[] = {
-      {"yes 中文 | \"$Q\" traditional", "quillora: the input is larger than 2147483647 bytes\n"},
+      {"yes 中文 | \"$Q\" traditional",
+       "quillora: standard input is larger than 2147483647 bytes\n"},
       {"yes '' | head -c 1073741824 | \"$Q\" slant",
-       "quillora: the input: coded in cells (CR LF line ends, two bytes a character) it would be "
+       "quillora: standard input: coded in cells (CR LF line ends, two bytes a character) it would "
+       "be "
        "2147483648 bytes, larger than 2147483647\n"},
   };
   for (const Case& c : cases) {
@@ -414,8 +479,11 @@ TEST(CliTest, ConvertRefusals) {
       // What comes before invalid bytes is converted and written; the place is named.
       {"convert", "头发\n干部\xFF后", 1, "頭髮\n幹部",
        "quillora: standard input: invalid UTF-8 at line 2, column 3 (byte offset 13)\n"},
-      {"convert", "\xE5\xA4", 1, "",
+      {"convert", "\xFF", 1, "",
        "quillora: standard input: invalid UTF-8 at line 1, column 1 (byte offset 0)\n"},
+      {"convert", "\xD6\xD0\xCE\xC4", 1, "",  // 中文 in GBK
+       "quillora: standard input: invalid UTF-8 at line 1, column 1 (byte offset 0); this looks "
+       "like GBK: convert it to UTF-8 first (iconv -f gbk)\n"},
   };
   for (const auto& c : cases) {
     const Outcome r = Quillora(c.args, c.input);

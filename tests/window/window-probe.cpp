@@ -2,8 +2,11 @@
 // once the window is shown, one line per control of the table, "NAME LEFT TOP WIDTH HEIGHT" in
 // screen pixels at the window's DPI (names in UTF-8), then "dpi N". With "close" as its
 // argument it closes the window instead; with "message", it prints the text of the program's
-// message box and presses its OK button.
+// message box and presses its OK button; with "text NAME TEXT" it writes TEXT into the named
+// control, as a paste would.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstring>
@@ -43,6 +46,40 @@ int Message() {
   return 1;
 }
 
+// The control of the table named `name` (UTF-8), found at its place in the window.
+HWND ControlNamed(HWND window, const std::string& name) {
+  using namespace quillora;
+  const int dpi = win32::WindowDpi(window);
+  for (const ui::ControlSpec& entry : ui::kControls) {
+    if (entry.name != name || entry.in_panel) continue;
+    const POINT centre{ui::Scaled(entry.left + entry.width / 2, dpi),
+                       ui::Scaled(entry.top + entry.height / 2, dpi)};
+    return ChildWindowFromPointEx(window, centre, CWP_SKIPINVISIBLE);
+  }
+  return nullptr;
+}
+
+// Writes a text into a control: "text NAME TEXT", read from the wide command line, where the
+// names and texts beyond ASCII arrive whole.
+int WriteText(HWND window) {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (!argv || argc != 4) {
+    std::fprintf(stderr, "window-probe: text NAME TEXT\n");
+    return 1;
+  }
+  char name[256] = {};
+  WideCharToMultiByte(CP_UTF8, 0, argv[2], -1, name, sizeof name - 1, nullptr, nullptr);
+  HWND control = ControlNamed(window, name);
+  if (!control || control == window) {
+    std::fprintf(stderr, "window-probe: no control %s\n", name);
+    return 1;
+  }
+  SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[3]));
+  LocalFree(argv);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +99,7 @@ int main(int argc, char** argv) {
     PostMessageW(window, WM_CLOSE, 0, 0);
     return 0;
   }
+  if (argc > 1 && std::strcmp(argv[1], "text") == 0) return WriteText(window);
   const int dpi = win32::WindowDpi(window);
   POINT origin{0, 0};
   ClientToScreen(window, &origin);

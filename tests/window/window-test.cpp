@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "cell-font.h"
 #include "clipboard.h"
 #include "cp936.h"
 #include "dpi.h"
@@ -35,6 +39,7 @@ class WindowTest : public ::testing::Test {
     Pump();
   }
   void TearDown() override {
+    if (dc_) ReleaseDC(nullptr, dc_);
     window_.reset();
     Pump();
   }
@@ -90,6 +95,12 @@ class WindowTest : public ::testing::Test {
     return rc;
   }
 
+  // A DC of the screen, for measuring fonts.
+  HDC Dc() {
+    if (!dc_) dc_ = GetDC(nullptr);
+    return dc_;
+  }
+
   LOGFONTW FontOf(Control c) {
     LOGFONTW face{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(C(c), WM_GETFONT, 0, 0)), sizeof face, &face);
@@ -113,7 +124,15 @@ class WindowTest : public ::testing::Test {
 
   std::unique_ptr<MainWindow> window_;
   std::vector<std::wstring> opened_;
+  HDC dc_ = nullptr;
 };
+
+std::string Narrow(const std::wstring& wide) {
+  std::string s(wide.size() * 3 + 1, '\0');
+  s.resize(WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), s.data(),
+                               static_cast<int>(s.size()), nullptr, nullptr));
+  return s;
+}
 
 // The clipboard's Unicode text, or "(none)".
 std::wstring ClipboardText() {
@@ -165,8 +184,12 @@ TEST_F(WindowTest, EveryControlAsTheTableSays) {
     EXPECT_EQ(Text(entry.id), ToWide(entry.caption));
     EXPECT_TRUE(IsWindowVisible(h));
     EXPECT_TRUE(IsWindowEnabled(h));
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)),
-              static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0));
+    if (entry.kind == Kind::kMultiLineEdit) {
+      EXPECT_TRUE(HasTwoColumnCells(Dc(), font)) << "font " << Narrow(FontOf(entry.id).lfFaceName);
+    } else {
+      EXPECT_EQ(font, static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    }
     const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
     const LONG_PTR ex = GetWindowLongPtrW(h, GWL_EXSTYLE);
     EXPECT_EQ((style & WS_TABSTOP) != 0, entry.tab != 0);
@@ -266,12 +289,109 @@ TEST_F(WindowTest, DpiEverythingScaledToTheWindowsDpi) {
   EXPECT_EQ(Outer().right - Outer().left, Scaled(438, dpi));
 }
 
+// Where the ink of each line of a multi-line edit box lies, from the pixels of the box as drawn:
+// the leftmost and rightmost column of pixels in the line's band that are clearly darker than the
+// white background (antialiased thin strokes are light grey).
+struct Ink {
+  int left = -1, right = -1;
+};
+
+std::vector<Ink> LineInk(HWND box, int lines) {
+  RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  RECT client;
+  GetClientRect(box, &client);
+  const int width = client.right, height = client.bottom;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC screen = GetDC(box);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, picture);
+  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  // The lines' bands: each line's top, and the height of a line in the box's font.
+  TEXTMETRICW metrics{};
+  HGDIOBJ old_font =
+      SelectObject(screen, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+  GetTextMetricsW(screen, &metrics);
+  SelectObject(screen, old_font);
+  std::vector<Ink> ink(static_cast<std::size_t>(lines));
+  const auto* pixel = static_cast<const std::uint32_t*>(bits);
+  for (int line = 0; line < lines; ++line) {
+    const LRESULT first = SendMessageW(box, EM_LINEINDEX, line, 0);
+    const int top = HIWORD(SendMessageW(box, EM_POSFROMCHAR, first, 0));
+    for (int y = std::max(top, 0); y < std::min(top + static_cast<int>(metrics.tmHeight), height);
+         ++y) {
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = pixel[y * width + x];
+        const int grey = ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3;
+        if (grey >= 192) continue;
+        Ink& in = ink[static_cast<std::size_t>(line)];
+        if (in.left < 0 || x < in.left) in.left = x;
+        in.right = std::max(in.right, x);
+      }
+    }
+  }
+  SelectObject(memory, old);
+  DeleteObject(picture);
+  DeleteDC(memory);
+  ReleaseDC(box, screen);
+  return ink;
+}
+
+// Whether the rows of a page whose first row is full and whose other rows start with one blank
+// cell line up in the box's font: every row ends where the first does, and the others start a
+// character's width further in, each within a quarter of a character (glyphs differ a little).
+testing::AssertionResult RowsLineUp(HWND box, int rows) {
+  HDC dc = GetDC(box);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+  SIZE han{};
+  GetTextExtentPoint32W(dc, L"\u4E2D", 1, &han);
+  SelectObject(dc, old);
+  ReleaseDC(box, dc);
+  const int cell = han.cx;
+  const std::vector<Ink> ink = LineInk(box, rows);
+  std::string spans;
+  for (const Ink& i : ink) spans += " " + std::to_string(i.left) + ".." + std::to_string(i.right);
+  bool aligned = cell > 0 && ink[0].left >= 0;
+  for (std::size_t row = 1; row < ink.size(); ++row) {
+    aligned = aligned && std::abs(ink[row].right - ink[0].right) * 4 <= cell &&
+              std::abs(ink[row].left - (ink[0].left + cell)) * 4 <= cell;
+  }
+  if (aligned) return testing::AssertionSuccess() << "cell " << cell << ", rows" << spans;
+  return testing::AssertionFailure() << "cell " << cell << ", rows" << spans;
+}
+
+// A page whose last column is short, photographed in the output box: its blank cells of two
+// spaces are a character wide in the boxes' font, as they are not in the interface font (which
+// is proportional under Wine, as on every Windows whose interface is not Chinese).
+TEST_F(WindowTest, DpiRowsOfAPageLineUpInTheOutputBox) {
+  SetText(Control::编辑框1, k一二三四五六七);
+  SetText(Control::编辑框3, L"3");
+  Click(Control::转换);
+  ASSERT_EQ(Text(Control::编辑框2),
+            L"\u4E03\u56DB\u4E00\r\n  \u4E94\u4E8C\r\n  \u516D\u4E09\r\n");  // 七四一 五二 六三
+  EXPECT_TRUE(RowsLineUp(C(Control::编辑框2), 3))
+      << "in " << Narrow(FontOf(Control::编辑框2).lfFaceName);
+  const GuiFont interface_font(window_->dpi());
+  SendMessageW(C(Control::编辑框2), WM_SETFONT, reinterpret_cast<WPARAM>(interface_font.handle()),
+               TRUE);
+  EXPECT_FALSE(RowsLineUp(C(Control::编辑框2), 3)) << "in the interface font";
+  SendMessageW(C(Control::编辑框2), WM_SETFONT,
+               reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+}
+
 TEST_F(WindowTest, DpiChangeMovesAndResizesEverything) {
   const int dpi = window_->dpi();
   const int other = dpi > 96 ? 96 : 144;  // another DPI whose wide window fits on the screen
-  const LOGFONTW before = FontOf(Control::编辑框1);
-  const HFONT font_before =
-      reinterpret_cast<HFONT>(SendMessageW(C(Control::编辑框1), WM_GETFONT, 0, 0));
+  const LOGFONTW before = FontOf(Control::美化);
+  const LOGFONTW box_before = FontOf(Control::编辑框1);
   Click(Control::按钮4);  // the wide window stays wide at every DPI
 
   RECT suggested{40, 30, 41, 31};  // only its top-left corner counts
@@ -287,6 +407,11 @@ TEST_F(WindowTest, DpiChangeMovesAndResizesEverything) {
   const LOGFONTW after = FontOf(Control::美化);
   EXPECT_STREQ(after.lfFaceName, before.lfFaceName);
   EXPECT_EQ(after.lfHeight, MulDiv(before.lfHeight, other, dpi));
+  const LOGFONTW box_after = FontOf(Control::编辑框1);
+  EXPECT_STREQ(box_after.lfFaceName, box_before.lfFaceName);
+  EXPECT_EQ(box_after.lfHeight, -CellPixels(other));
+  EXPECT_TRUE(HasTwoColumnCells(
+      Dc(), reinterpret_cast<HFONT>(SendMessageW(C(Control::编辑框2), WM_GETFONT, 0, 0))));
   Click(Control::按钮1);
   EXPECT_EQ(Outer().right - Outer().left, Scaled(438, other));
 
@@ -294,8 +419,9 @@ TEST_F(WindowTest, DpiChangeMovesAndResizesEverything) {
   Pump();
   ExpectPlacedAt(dpi);
   EXPECT_EQ(Outer().right - Outer().left, Scaled(438, dpi));
+  EXPECT_EQ(FontOf(Control::编辑框1).lfHeight, box_before.lfHeight);
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(C(Control::按钮5), WM_GETFONT, 0, 0)),
-            font_before);
+            static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
 }
 
 TEST_F(WindowTest, ThePanelIsOutOfSightUntilWidened) {
