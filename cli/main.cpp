@@ -11,9 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "convert.h"
 #include "encoding.h"
 #include "input-output.h"
 #include "quillora/classical.h"
+#include "quillora/convert.h"
+#include "quillora/cp936.h"
 #include "quillora/decorate.h"
 #include "quillora/kernels.h"
 #include "quillora/slanted.h"
@@ -53,6 +56,7 @@ struct Settings {
   ClassicalOptions classical;
   SlantedOptions slanted;
   std::string marker{kDefaultMarker};
+  const PhraseStandard* standard = nullptr;  // --convert: converts the input first
 };
 
 // What a generator gives, with the reason when there is no result.
@@ -179,7 +183,22 @@ std::function<std::optional<std::string>(Settings&, std::string_view)> Value(Set
   };
 }
 
+// --convert NAME: the text converted by a phrase standard first, then laid out without the
+// one-to-one table (the law: `convert -c NAME | classical --no-traditional` gives the same).
+std::optional<std::string> SetStandard(Settings& s, std::string_view name) {
+  s.standard = PhraseData::BuiltIn()->Find(name);
+  if (!s.standard) return "unknown standard '" + std::string(name) + "' (one of " + StandardNames() + ")";
+  s.classical.traditional = false;
+  return std::nullopt;
+}
+
+const Option kConvertOption{.long_name = "--convert",
+                            .takes_value = true,
+                            .help = "convert by a phrase standard first (quillora convert --help)",
+                            .set = SetStandard};
+
 const std::vector<Option> kClassicalOptions = {
+    kConvertOption,
     {.short_name = "-n",
      .long_name = "--per-column",
      .takes_value = true,
@@ -227,7 +246,8 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {.name = "slant",
        .summary = "every character on a line of its own, each two spaces further in",
-       .options = {{.long_name = "--full-width-blanks",
+       .options = {kConvertOption,
+                   {.long_name = "--full-width-blanks",
                     .help = "indent with ideographic spaces, which keep their width in every font",
                     .set = Flag([](Settings& s) { s.slanted.full_width_blanks = true; })},
                    {.long_name = "--chat",
@@ -292,6 +312,7 @@ std::string Usage() {
   for (const Command& c : Commands()) {
     u += Format("  %-12s %s\n", std::string(c.name).c_str(), std::string(c.summary).c_str());
   }
+  u += Format("  %-12s %s\n", "convert", "phrase by phrase between standards, as OpenCC does");
   u += "\n'quillora COMMAND --help' shows a command's options.\n"
        "Exit status: 0 result written, 1 input or output error, 2 usage error,\n"
        "3 no result.\n";
@@ -304,7 +325,11 @@ std::string CommandHelp(const Command& c) {
   const auto row = [&h](const Option& o) {
     std::string names = o.short_name.empty() ? "    " : std::string(o.short_name) + ", ";
     names += o.long_name;
-    if (o.takes_value) names += o.long_name == kEncodingOption.long_name ? " ENC" : " TEXT";
+    if (o.takes_value) {
+      names += o.long_name == kEncodingOption.long_name ? " ENC"
+               : o.long_name == kConvertOption.long_name ? " NAME"
+                                                          : " TEXT";
+    }
     AddHelpRow(h, names, o.help);
   };
   for (const Option& o : c.options) row(o);
@@ -464,6 +489,12 @@ Done CodeInput(Invocation& in) {
   const bool keep = in.command->keeps_other_bytes;
   const std::size_t bom = !keep && text.substr(0, kBom.size()) == kBom ? kBom.size() : 0;
   text.remove_prefix(bom);
+  std::string converted;  // invalid text is left to the coder, which names the place
+  if (in.settings.standard && FindInvalidUtf8(text) == std::string_view::npos) {
+    g_doing = "converting the input";
+    converted = ConvertPhrases(*in.settings.standard, text);
+    text = converted;
+  }
   Utf8Cells::Coded c =
       in.cells.Encode(text, in.command->cells, in.coded,
                       keep ? Utf8Cells::LineEnds::kKept : Utf8Cells::LineEnds::kBreaks);
@@ -499,14 +530,21 @@ Done ReadAndCodeInput(Invocation& in) {
       Say(source + " holds a zero byte at byte offset " + std::to_string(read.zero_at));
       return kFailed;
   }
-  return in.settings.utf8 ? CodeInput(in) : std::nullopt;
+  if (in.settings.utf8) return CodeInput(in);
+  if (in.settings.standard) {  // GBK converted: the generator takes it from `coded`
+    g_doing = "converting the input";
+    in.coded = ConvertPhrasesCp936(*in.settings.standard, in.raw.view());
+    in.raw.Release();
+  }
+  return std::nullopt;
 }
 
 // Step 4: the generator's result written out, in UTF-8 turned back from cells.
 int Emit(Invocation& in) {
   g_doing = "making the result";
   const bool utf8 = in.settings.utf8;
-  Outcome outcome = in.command->run(in.settings, utf8 ? TextView(in.coded) : in.raw.view());
+  const bool coded = utf8 || in.settings.standard;
+  Outcome outcome = in.command->run(in.settings, coded ? TextView(in.coded) : in.raw.view());
   std::string().swap(in.coded);
   in.raw.Release();
   if (!outcome.text) {
@@ -533,6 +571,7 @@ int Emit(Invocation& in) {
 }
 
 int Run(const std::vector<std::string>& args) {
+  if (!args.empty() && args[0] == "convert") return RunConvert(args);  // a filter of its own
   Invocation in;
   if (Done done = Parse(args, in)) return *done;
   // A QUILLORA_KERNEL the engine refuses is told before the engine's first use, as the window

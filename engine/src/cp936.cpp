@@ -319,6 +319,12 @@ std::size_t FindInvalidUtf8(std::string_view utf8) {
       i += 8;
       continue;
     }
+    // Three bytes led by E1 to EC or EE to EF (most of CJK) take no other check.
+    if (n - i >= 3 && (s[i] & 0xF0) == 0xE0 && s[i] != 0xE0 && s[i] != 0xED &&
+        (s[i + 1] & 0xC0) == 0x80 && (s[i + 2] & 0xC0) == 0x80) {
+      i += 3;
+      continue;
+    }
     const std::size_t len = Utf8SequenceLength(utf8, i);
     if (len == 0) return i;
     i += len;

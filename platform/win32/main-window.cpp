@@ -23,6 +23,8 @@ constexpr int kFirstControlId = 100;
 // The layout menu's items in the system menu: below 0xF000, the low four bits left to the system.
 constexpr UINT kFirstLayoutItemId = 0x0100;
 constexpr UINT kLayoutItemIdStep = 0x10;
+// The standards' items follow the layout's: system menu commands keep their low four bits clear.
+constexpr UINT kFirstStandardItemId = 0x0200;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
 struct ClassAndStyle {
@@ -214,7 +216,10 @@ LRESULT MainWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return OnCreate() ? 0 : -1;
     case WM_COMMAND:
       // An item of a submenu of the system menu may come as a menu command (Wine sends it so).
-      if (lp == 0 && HIWORD(wp) == 0 && OnLayoutMenuItem(LOWORD(wp))) return 0;
+      if (lp == 0 && HIWORD(wp) == 0 &&
+          (OnLayoutMenuItem(LOWORD(wp)) || OnStandardMenuItem(LOWORD(wp)))) {
+        return 0;
+      }
       OnCommand(LOWORD(wp), HIWORD(wp));
       return 0;
     case kLinkPressed: {
@@ -229,7 +234,10 @@ LRESULT MainWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       OnActivate(true);
       return 0;
     case WM_SYSCOMMAND:
-      if (OnLayoutMenuItem(static_cast<UINT>(wp & 0xFFF0))) return 0;
+      if (OnLayoutMenuItem(static_cast<UINT>(wp & 0xFFF0)) ||
+          OnStandardMenuItem(static_cast<UINT>(wp & 0xFFF0))) {
+        return 0;
+      }
       return DefWindowProcW(hwnd, msg, wp, lp);
     case WM_DPICHANGED:
       OnDpiChanged(LOWORD(wp), *reinterpret_cast<const RECT*>(lp));
@@ -283,6 +291,32 @@ void MainWindow::AddLayoutMenu() {
   AppendMenuW(system_menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(system_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(layout_menu_),
               ToWide(ui::kLayoutMenuCaption).c_str());
+
+  // 繁体标准: one of its items checked as a radio button, the table at start.
+  standard_menu_ = CreatePopupMenu();
+  if (!standard_menu_) return;
+  for (std::size_t i = 0; i < ui::kStandardMenu.size(); ++i) {
+    AppendMenuW(standard_menu_, MF_STRING, kFirstStandardItemId + kLayoutItemIdStep * i,
+                ToWide(ui::kStandardMenu[i].caption).c_str());
+  }
+  CheckStandard();
+  AppendMenuW(system_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(standard_menu_),
+              ToWide(ui::kStandardMenuCaption).c_str());
+}
+
+void MainWindow::CheckStandard() {
+  const UINT last = kFirstStandardItemId + kLayoutItemIdStep * (ui::kStandardMenu.size() - 1);
+  CheckMenuRadioItem(standard_menu_, kFirstStandardItemId, last,
+                     kFirstStandardItemId + kLayoutItemIdStep * layout_.standard(), MF_BYCOMMAND);
+}
+
+bool MainWindow::OnStandardMenuItem(UINT id) {
+  if (id < kFirstStandardItemId || (id - kFirstStandardItemId) % kLayoutItemIdStep) return false;
+  const UINT index = (id - kFirstStandardItemId) / kLayoutItemIdStep;
+  if (index >= ui::kStandardMenu.size()) return false;
+  layout_.ChooseStandard(index);
+  CheckStandard();
+  return true;
 }
 
 bool MainWindow::OnLayoutMenuItem(UINT id) {

@@ -83,6 +83,9 @@ class MainWindow {
   void AddLayoutMenu();
   // Toggles the option of the layout menu's item with this id; false for any other id.
   bool OnLayoutMenuItem(UINT id);
+  // The submenu 繁体标准: its radio check follows layout_'s standard.
+  void CheckStandard();
+  bool OnStandardMenuItem(UINT id);
   void OnCommand(int id, int code);
   void OnActivate(bool active);
   void OnDpiChanged(int dpi, const RECT& suggested);
@@ -109,7 +112,8 @@ class MainWindow {
   std::unique_ptr<GuiFont> font_;
   std::unique_ptr<CellFont> cell_font_;
   ui::LayoutChoices layout_;
-  HMENU layout_menu_ = nullptr;  // owned by the system menu
+  HMENU layout_menu_ = nullptr;    // owned by the system menu
+  HMENU standard_menu_ = nullptr;  // likewise
   HICON icon_ = nullptr;
   HICON small_icon_ = nullptr;
   Win32Platform platform_;

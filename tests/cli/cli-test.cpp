@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 
+#include "quillora/convert.h"
 #include "quillora/cp936.h"
 #include "support/bytes.h"
 
@@ -439,6 +441,112 @@ TEST(CliTest, OutOfMemoryIsOneLine) {
     EXPECT_EQ(r.err.rfind("quillora: out of memory while ", 0), 0u) << line << ": " << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << line << ": " << r.err;
   }
+}
+
+// `convert` is a filter: every byte it does not convert is kept, line ends as they came.
+TEST(CliTest, ConvertKeepsWhatItDoesNotConvert) {
+  const quillora::PhraseStandard& s2t = *quillora::PhraseData::BuiltIn()->Find("s2t");
+  const std::string inputs[] = {
+      "头发发财，干净干部，皇后，一只手表\n", "好\r\n后", "好\r后\r", "\n\n头发\n", "", "头发",
+      "\xEF\xBB\xBF头发\r\n",  // a byte-order mark stays
+  };
+  for (const std::string& in : inputs) {
+    const Outcome r = Quillora("convert -c s2t", in);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, quillora::ConvertPhrases(s2t, in)) << Hex(in);
+  }
+  EXPECT_EQ(Quillora("convert -c s2t", "头发发财，干净干部，皇后，一只手表\n").out,
+            "頭髮發財，乾淨幹部，皇后，一隻手錶\n");
+  EXPECT_EQ(Quillora("convert", "头发").out, "頭髮");  // s2t, as OpenCC's default
+  for (const char* args : {"convert --config s2twp", "convert --config=s2twp.json", "convert -cs2twp"}) {
+    EXPECT_EQ(Quillora(args, "鼠标").out, "滑鼠") << args;
+  }
+}
+
+TEST(CliTest, ConvertRefusals) {
+  const struct {
+    const char* args;
+    std::string input;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {"convert -c s2x", "头发", 2, "",
+       "quillora: unknown standard 's2x' (one of s2t, t2s, s2tw, tw2s, s2twp, tw2sp, s2hk, hk2s, "
+       "t2tw, tw2t, t2hk, hk2t, t2jp, jp2t)\n"},
+      {"convert -c", "", 2, "",
+       "quillora: option '-c' needs a value (try 'quillora convert --help')\n"},
+      {"convert --bogus=1", "", 2, "", "quillora: unknown option '--bogus' (try 'quillora convert --help')\n"},
+      // What comes before invalid bytes is converted and written; the place is named.
+      {"convert", "头发\n干部\xFF后", 1, "頭髮\n幹部",
+       "quillora: standard input: invalid UTF-8 at line 2, column 3 (byte offset 13)\n"},
+      {"convert", "\xFF", 1, "",
+       "quillora: standard input: invalid UTF-8 at line 1, column 1 (byte offset 0)\n"},
+      {"convert", "\xD6\xD0\xCE\xC4", 1, "",  // 中文 in GBK
+       "quillora: standard input: invalid UTF-8 at line 1, column 1 (byte offset 0); this looks "
+       "like GBK: convert it to UTF-8 first (iconv -f gbk)\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = Quillora(c.args, c.input);
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_EQ(r.out, c.out) << c.args;
+    EXPECT_EQ(r.err, c.err) << c.args;
+  }
+  const Outcome missing = Quillora("convert /nonexistent/file");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "quillora: cannot read '/nonexistent/file': No such file or directory\n");
+}
+
+TEST(CliTest, ConvertAmbiguities) {
+  const Outcome r = Quillora("convert -c s2t --ambiguities", "干部\n\"干\"");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "{\"line\":2,\"column\":2,\"offset\":8,\"source\":\"干\",\"chosen\":\"幹\","
+            "\"candidates\":[\"幹\",\"乾\",\"干\"]}\n");
+}
+
+// A generator with --convert lays out what `convert` prints, without the table.
+TEST(CliTest, GeneratorsConvertFirst) {
+  std::mt19937 rng(11);
+  const char* const pieces[] = {"头发", "发财", "干部", "干", "后", "皇后", "里面", "鼠标", "只",
+                                "中", "a", " ", "\n", "\r\n", "（", "“"};
+  const char* const options[] = {"", "-n 3", "--chat", "--line-columns --left-to-right",
+                                 "--half-width --remove-spaces", "--separator '|' -n 2"};
+  const char* const standards[] = {"s2t", "s2twp", "s2hk", "t2s"};
+  for (int i = 0; i < 24; ++i) {
+    std::string text;
+    for (int n = std::uniform_int_distribution<int>(1, 20)(rng); n > 0; --n) {
+      text += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(rng)];
+    }
+    const std::string standard = standards[i % std::size(standards)];
+    const std::string option = options[i % std::size(options)];
+    const std::string path = TempPath(std::to_string(::getpid()) + "-law.txt");
+    WriteFile(path, text);
+    const Outcome direct = Shell("\"$Q\" classical --convert " + standard + " " + option + " '" +
+                                 path + "'");
+    const Outcome piped = Shell("\"$Q\" convert -c " + standard + " '" + path +
+                                "' | \"$Q\" classical --no-traditional " + option);
+    EXPECT_EQ(direct.status, piped.status) << Hex(text) << " " << option;
+    EXPECT_EQ(direct.out, piped.out) << Hex(text) << " " << option;
+    const Outcome slant = Shell("\"$Q\" slant --convert " + standard + " '" + path + "'");
+    const Outcome slant_piped =
+        Shell("\"$Q\" convert -c " + standard + " '" + path + "' | \"$Q\" slant");
+    EXPECT_EQ(slant.out, slant_piped.out) << Hex(text);
+    std::remove(path.c_str());
+  }
+  const Outcome unknown = Quillora("classical --convert s2x", "头发");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.out, "");
+}
+
+// Memory stays bounded whatever the input's size: 100 MB through a pipe in 100 MiB of address
+// space, the program's own size and its tables included.
+TEST(CliTest, ConvertStreamsInBoundedMemory) {
+  if (kSanitized) GTEST_SKIP() << "needs an address-space limit";
+  const Outcome r = Shell(
+      "yes '头发发财，干净干部，皇后，一只手表' | head -n 2000000 | "
+      "(ulimit -v 102400; \"$Q\" convert -c s2twp) | tail -n 1");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.substr(0, 6), "頭髮");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "memory-platform.h"
 #include "quillora/classical.h"
+#include "quillora/convert.h"
 #include "quillora/slanted.h"
 #include "support/bytes.h"
 
@@ -259,5 +260,36 @@ TEST(CommandsTest, OnlyBoundEventsRunCommands) {
   EXPECT_TRUE(p.writes.empty());
 }
 
+
+// The chosen standard converts while 繁体 is checked, and only then: the table by default, a
+// phrase standard instead of it.
+TEST(CommandsTest, TheStandardMenuChoosesWhat繁体ConvertsBy) {
+  const Text input = "\xCD\xB7\xB7\xA2\xB8\xC9\xB2\xBF";  // 头发干部
+  const auto page = [&](std::size_t standard, bool traditional) {
+    MemoryPlatform p;
+    p.WriteText(Control::编辑框1, input);
+    p.SetChecked(Control::选择框3, traditional);
+    LayoutChoices layout;
+    layout.ChooseStandard(standard);
+    EXPECT_TRUE(OnEvent(Control::转换, Event::kClicked, p, layout));
+    return p.ReadText(Control::编辑框2);
+  };
+  ClassicalOptions table;
+  ClassicalOptions none;
+  none.traditional = false;
+  EXPECT_EQ(Hex(page(0, true)), Hex(*ClassicalLayout(input, "5", table)));
+  for (std::size_t i = 1; i < kStandardMenu.size(); ++i) {
+    const PhraseStandard& s = *PhraseData::BuiltIn()->Find(kStandardMenu[i].standard);
+    EXPECT_EQ(Hex(page(i, true)), Hex(*ClassicalLayout(ConvertPhrasesCp936(s, input), "5", none)))
+        << kStandardMenu[i].standard;
+    EXPECT_EQ(Hex(page(i, false)), Hex(*ClassicalLayout(input, "5", none)));
+  }
+  // 头发干部 by phrases: 頭髮幹部, where the table gives 頭發乾部.
+  const Text phrases = "\xEE\x5E\xF3\x8C\x8E\xD6\xB2\xBF";
+  EXPECT_EQ(Hex(ConvertPhrasesCp936(*PhraseData::BuiltIn()->Find("s2t"), input)), Hex(phrases));
+  LayoutChoices out_of_range;
+  out_of_range.ChooseStandard(kStandardMenu.size());
+  EXPECT_EQ(out_of_range.standard(), 0u);
+}
 }  // namespace
 }  // namespace quillora::ui

@@ -668,6 +668,58 @@ TEST_F(WindowTest, TheLayoutMenu) {
   EXPECT_EQ(Text(Control::编辑框2), ToWide(*SlantedText(gbk)));
 }
 
+// The submenu 繁体标准: 字表 checked at start, one radio item at a time; with 台湾用词 chosen,
+// 古文转换 sets the page of the text converted by s2twp, byte for byte what the command writes
+// with --convert s2twp; unchecking 繁体 converts nothing.
+TEST_F(WindowTest, TheStandardMenu) {
+  HMENU system_menu = GetSystemMenu(W(), FALSE);
+  HMENU standards = nullptr;
+  for (int i = 0; i < GetMenuItemCount(system_menu); ++i) {
+    wchar_t text[64] = L"";
+    GetMenuStringW(system_menu, i, text, 64, MF_BYPOSITION);
+    if (text == ToWide(ui::kStandardMenuCaption)) standards = GetSubMenu(system_menu, i);
+  }
+  ASSERT_NE(standards, nullptr);
+  ASSERT_EQ(GetMenuItemCount(standards), static_cast<int>(ui::kStandardMenu.size()));
+  const auto checked = [&](int i) {
+    return (GetMenuState(standards, i, MF_BYPOSITION) & MF_CHECKED) != 0;
+  };
+  for (int i = 0; i < GetMenuItemCount(standards); ++i) {
+    wchar_t text[64] = L"";
+    GetMenuStringW(standards, i, text, 64, MF_BYPOSITION);
+    EXPECT_EQ(text, ToWide(ui::kStandardMenu[i].caption));
+    EXPECT_EQ(checked(i), i == 0);
+  }
+  const std::wstring input = L"\u5934\u53D1\u5E72\u90E8\u9F20\u6807";  // 头发干部鼠标
+  const quillora::Text gbk = FromWide(input);
+  SetText(Control::编辑框1, input);
+  Click(Control::转换);
+  EXPECT_EQ(Text(Control::编辑框2), ToWide(*ClassicalLayout(gbk, "5", {})));
+
+  SendMessageW(W(), WM_SYSCOMMAND, GetMenuItemID(standards, 3), 0);  // 台湾用词
+  Pump();
+  EXPECT_FALSE(checked(0));
+  EXPECT_TRUE(checked(3));
+  Click(Control::转换);
+  EXPECT_EQ(FromWide(Text(Control::编辑框2)),
+            RunTheCommand(L"classical --convert s2twp --encoding gbk", gbk));
+  EXPECT_NE(Text(Control::编辑框2), ToWide(*ClassicalLayout(gbk, "5", {})));
+
+  Click(Control::选择框3);  // 繁体 off: nothing converts
+  Click(Control::转换);
+  ClassicalOptions plain;
+  plain.traditional = false;
+  EXPECT_EQ(Text(Control::编辑框2), ToWide(*ClassicalLayout(gbk, "5", plain)));
+  Click(Control::选择框3);
+
+  SendMessageW(W(), WM_COMMAND, GetMenuItemID(standards, 0), 0);  // 字表, as Wine sends it
+  Pump();
+  EXPECT_TRUE(checked(0));
+  EXPECT_FALSE(checked(3));
+  Click(Control::转换);
+  EXPECT_EQ(Text(Control::编辑框2), ToWide(*ClassicalLayout(gbk, "5", {})));
+}
+
 TEST_F(WindowTest, TheLinkLabelDecoratesOncePerPress) {
   HWND label = C(Control::美化);
   SetText(Control::编辑框2, L"\u4E2D\u6587");  // 中文

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "quillora/classical.h"
+#include "quillora/convert.h"
 #include "quillora/decorate.h"
 #include "quillora/slanted.h"
 
@@ -34,6 +35,18 @@ void Classical(Platform& p, const LayoutChoices& layout) {
   options.vertical_punctuation = layout.IsChecked(LayoutOption::kVerticalPunctuation);
   options.line_columns = layout.IsChecked(LayoutOption::kLineColumns);
   options.left_to_right = layout.IsChecked(LayoutOption::kLeftToRight);
+  const std::string_view standard = kStandardMenu[layout.standard()].standard;
+  if (options.traditional && !standard.empty()) {
+    // A phrase standard converts the text; the table then stays out of it.
+    options.traditional = false;
+    Generate(p, [&]() -> MaybeText {
+      const PhraseData* data = PhraseData::BuiltIn();
+      const PhraseStandard* s = data ? data->Find(standard) : nullptr;
+      if (!s) return std::nullopt;
+      return ClassicalLayout(ConvertPhrasesCp936(*s, input), per_column, options);
+    });
+    return;
+  }
   Generate(p, [&] { return ClassicalLayout(input, per_column, options); });
 }
 

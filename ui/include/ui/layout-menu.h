@@ -1,9 +1,11 @@
-// The layout options of the generators, offered in the system menu's submenu 排版. All are off at
-// start, so the window behaves as it always has until the user turns one on; the choices live
-// only as long as the window.
+// The layout options of the generators, offered in the system menu's submenu 排版, and the
+// standard that 繁体 converts by, in its submenu 繁体标准. All are off at start (the table is the
+// standard), so the window behaves as it always has until the user chooses otherwise; the
+// choices live only as long as the window.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace quillora::ui {
@@ -26,14 +28,38 @@ inline constexpr std::array<LayoutMenuItem, kLayoutOptionCount> kLayoutMenu = {{
     {LayoutOption::kLeftToRight, "\xB4\xD3\xD7\xF3\xB5\xBD\xD3\xD2"},          // 从左到右
 }};
 
-// Which layout options are checked; a default-made one has none.
+// What 繁体 converts by: the one-to-one table, or a phrase standard (quillora/convert.h).
+struct StandardMenuItem {
+  std::string_view standard;  // the phrase standard's name; "" for the table
+  std::string_view caption;   // code page 936
+};
+
+inline constexpr std::string_view kStandardMenuCaption =
+    "\xB7\xB1\xCC\xE5\xB1\xEA\xD7\xBC";  // 繁体标准
+// In the order the submenu shows them; the first is the start's.
+inline constexpr std::array<StandardMenuItem, 5> kStandardMenu = {{
+    {"", "\xD7\xD6\xB1\xED"},                         // 字表
+    {"s2t", "\xCD\xA8\xD3\xC3"},                      // 通用
+    {"s2tw", "\xCC\xA8\xCD\xE5"},                     // 台湾
+    {"s2twp", "\xCC\xA8\xCD\xE5\xD3\xC3\xB4\xCA"},  // 台湾用词
+    {"s2hk", "\xCF\xE3\xB8\xDB"},                     // 香港
+}};
+
+// Which layout options are checked and which standard is chosen; a default-made one has no
+// option and the table.
 class LayoutChoices {
  public:
   constexpr bool IsChecked(LayoutOption o) const { return checked_[static_cast<int>(o)]; }
   constexpr void Toggle(LayoutOption o) { checked_[static_cast<int>(o)] ^= true; }
+  // An index into kStandardMenu.
+  constexpr std::size_t standard() const { return standard_; }
+  constexpr void ChooseStandard(std::size_t index) {
+    if (index < kStandardMenu.size()) standard_ = index;
+  }
 
  private:
   std::array<bool, kLayoutOptionCount> checked_{};
+  std::size_t standard_ = 0;
 };
 
 }  // namespace quillora::ui
