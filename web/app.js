@@ -13,16 +13,7 @@
   // A computation that ends sooner shows no "working" sign.
   const kWorkingDelayMs = 150;
 
-  // Kept in step with binding.cpp.
-  const Generator = { classical: 0, slanted: 1, decorate: 2 };
-  const Flag = {
-    traditional: 1, removeSpaces: 2, fullWidth: 4, fullWidthBlanks: 8,
-    verticalPunctuation: 16, lineColumns: 32, heightFromLines: 64, leftToRight: 128,
-  };
-  const Status = {
-    result: 0, noResult: 1, tooLarge: 2, tooManyCharacters: 3, invalidUtf8: 4,
-    outOfMemory: 5, failed: 6, tooLargeForPage: 7,
-  };
+  const { Generator, Flag, Status } = self.QuilloraProtocol;
   const kRefusals = {
     [Status.tooLarge]: '结果会超过 2 GB，没有生成。',
     [Status.tooLargeForPage]: '结果超过 32 MB，网页里放不下，没有生成。',
