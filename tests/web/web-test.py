@@ -7,16 +7,23 @@ Serves SITE (a built page folder) on 127.0.0.1, drives Debian's Chromium through
 and Selenium, types and pastes texts, presses the generators and options, and compares the output
 box with what the command QUILLORA writes for the same text and options: a table of cases, texts
 drawn at random, and a 1 MB paste, on the SIMD build and on the portable one. Checks the controls
-against the window's control table (CONTROL_TABLE, the C++ header), the small commands, that
-columns line up in the output box's fonts, that the page fits a phone and that it loads nothing
-from elsewhere. Prints the page's sizes and its time for the 1 MB paste; saves screenshots at
-phone and desktop width into SCREENSHOTS (default: a temporary folder, named at the end).
+against the window's control table (CONTROL_TABLE, the C++ header), the small commands, that the
+page fits a phone and that it loads nothing from elsewhere.
+
+Measures the output box as rendered: the place of every cell of rows where punctuation meets,
+of the default blanks and of the staircase, read from the box's own text (Range rectangles), in
+two font setups: the machine's fonts (a monospace CJK font among them) and, through a private
+fontconfig, one proportional CJK font alone. Prints the page's sizes and its time for the 1 MB
+paste; saves screenshots at phone and desktop width into SCREENSHOTS (default: a temporary
+folder, named at the end).
 """
 import gzip
 import itertools
+import json
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -244,14 +251,74 @@ class Page:
               done([input, output, decorated]);
             })();""", text, generator, state, marker, WINDOW_BOXES + LAYOUT_BOXES[1:], SENTINEL)
 
-    def line_widths(self, id_):
-        """The drawn width of every line of a text box, in its own font."""
-        return self.js("""
-            const box = document.getElementById(arguments[0]);
-            const c = document.createElement('canvas').getContext('2d');
-            c.font = getComputedStyle(box).font;
-            return box.value.replace(/\\n$/, '').split('\\n').map(l => c.measureText(l).width);""",
-                       id_)
+    def fonts_ready(self):
+        self.d.execute_async_script("document.fonts.ready.then(() => arguments[0]())")
+
+    def rendered_rows(self, id_):
+        """Every line of a text box as drawn: [(character, left, right)] a line, in CSS pixels
+        from the left of the box's content, read with Range rectangles from the text nodes inside
+        the box itself (its user-agent shadow tree, reached through DevTools)."""
+        self.fonts_ready()
+        box = self.d.execute_cdp_cmd("Runtime.evaluate", {
+            "expression": f"document.getElementById({json.dumps(id_)})"})["result"]["objectId"]
+        node = self.d.execute_cdp_cmd("DOM.describeNode", {"objectId": box, "depth": 2,
+                                                          "pierce": True})["node"]
+        inner = node["shadowRoots"][0]["children"][0]["backendNodeId"]
+        editor = self.d.execute_cdp_cmd("DOM.resolveNode", {"backendNodeId": inner})
+        return self.d.execute_cdp_cmd("Runtime.callFunctionOn", {
+            "objectId": editor["object"]["objectId"], "returnByValue": True,
+            "functionDeclaration": MEASURE_ROWS})["result"]["value"]
+
+
+# Runs on the box's inner editor: its lines are text nodes between <br> elements.
+MEASURE_ROWS = """function () {
+  const rows = [];
+  const range = this.ownerDocument.createRange();
+  const style = getComputedStyle(this);
+  const left = this.getBoundingClientRect().left + parseFloat(style.paddingLeft) -
+      this.scrollLeft;
+  let row = [];
+  for (const node of this.childNodes) {
+    if (node.nodeName === 'BR') {
+      rows.push(row);
+      row = [];
+      continue;
+    }
+    if (node.nodeType !== Node.TEXT_NODE) continue;
+    for (let i = 0; i < node.length;) {
+      const step = node.data.codePointAt(i) > 0xffff ? 2 : 1;
+      range.setStart(node, i);
+      range.setEnd(node, i + step);
+      const r = range.getBoundingClientRect();
+      row.push([node.data.slice(i, i + step), r.left - left, r.right - left]);
+      i += step;
+    }
+  }
+  if (row.length) rows.push(row);
+  return rows;
+}"""
+
+
+def cell_misplacements(rows, em, tolerance, equal_rows=True):
+    """Where the drawn rows leave the grid: each row read as cells (two spaces, the layout's
+    blank, or one character, each one em wide), every cell must start at a whole number of
+    cells and every row must be as wide as the others. Gives a list of faults, empty if none."""
+    faults = []
+    ends = []
+    for y, row in enumerate(rows):
+        i = cell = 0
+        while i < len(row):
+            ch, left, _ = row[i]
+            if abs(left - cell * em) > tolerance:
+                faults.append(f"row {y + 1}, cell {cell + 1} ({ch!r}) starts at {left:.2f} px,"
+                              f" not {cell * em:.2f}")
+            i += 2 if ch == " " and i + 1 < len(row) and row[i + 1][0] == " " else 1
+            cell += 1
+        if row:
+            ends.append(row[-1][2])
+    if equal_rows and ends and max(ends) - min(ends) > tolerance:
+        faults.append("rows of " + ", ".join(f"{e / em:.3f}" for e in ends) + " em")
+    return faults
 
 
 def default_state(**changes):
@@ -285,13 +352,19 @@ def run_case(page, command, name, text, generator, state, how="paste", marker=No
     if not same_result(name, page.value("编辑框2"), command, generator, state, text):
         return False
     if aligned:
-        widths = page.line_widths("编辑框2")
-        check(max(widths) - min(widths) < 0.01,
-              f"{name}: the columns do not line up: {widths} (no font of the page's stack for the"
-              " text boxes? tools/install-deps --all installs WenQuanYi Zen Hei)")
+        check_drawn_cells(page, name, generator == "classical")
     if marker is not None:
         return decorate(page, command, name, marker)
     return True
+
+
+def check_drawn_cells(page, name, equal_rows=True):
+    """The output box as rendered: every cell in its column, every row equally wide."""
+    em, ratio = page.js("return [parseFloat(getComputedStyle(document.getElementById('编辑框2'))"
+                        ".fontSize), devicePixelRatio]")
+    faults = cell_misplacements(page.rendered_rows("编辑框2"), em, 1 / ratio, equal_rows)
+    return check(not faults, f"{name}: the cells are not where the layout puts them: "
+                 + "; ".join(faults[:4]))
 
 
 def scripted_case(page, command, name, text, generator, state, marker):
@@ -585,6 +658,92 @@ def check_phone(page, shots):
     page.d.set_window_size(*DESKTOP)
 
 
+# ---------------------------------------------------------------------------------------------
+# Alignment as rendered.
+
+PUNCTUATED_POEM = "床前明月光，\n疑是地上霜。\n举头望明月，\n低头思故乡。"
+
+# Rows where CJK punctuation meets (which browsers squeeze by default), the layout's two-space
+# blanks, and the staircase: name, text, generator, options.
+ALIGNMENT = [
+    ("punctuation meeting in the rows of a poem for chats", PUNCTUATED_POEM, "classical",
+     default_state(chat=True, 选择框3=False)),
+    ("punctuation meeting in every sixth row", "床前明月光，疑是地上霜。举头望明月，低头思故乡。",
+     "classical", default_state(per_column="6", 选择框3=False)),
+    ("brackets and stops side by side", "『春』（夏）！：，、。“秋”", "classical",
+     default_state(per_column="1", 选择框3=False)),
+    ("the default blanks", "一二三四五六七", "classical", default_state(per_column="3", 选择框3=False)),
+    ("blank columns of a poem in line columns", "春眠\n\n不觉晓处处，", "classical",
+     default_state(**{"line-columns": True, "per_column": ""})),
+    ("the staircase", "中文，字。词！（句）", "slant", default_state()),
+]
+
+
+def check_alignment(page, command, setup):
+    """The alignment cases in this browser's fonts; prints what a blank would be without the
+    page's own blank font, to show what the setup tests."""
+    without = page.js("""
+        const c = document.createElement('canvas').getContext('2d');
+        const cells = getComputedStyle(document.documentElement).getPropertyValue('--cells');
+        c.font = '16px ' + cells.replace(/"Quillora Blank",/, '');
+        return c.measureText('  ').width / c.measureText('中').width;""")
+    print(f"fonts: {setup}; two spaces in the output box's fonts without its blank font: "
+          f"{without:.3f} of a character")
+    for name, text, generator, state in ALIGNMENT:
+        run_case(page, command, f"{name} ({setup})", text, generator, state, "paste", None, True)
+
+
+def private_fontconfig(folder):
+    """A fontconfig with one proportional CJK font and DejaVu (for Latin, as Debian's aliases
+    want it), the monospace faces of the CJK font's collection rejected; None if none found."""
+    fonts = [("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+              [f"Noto Sans Mono CJK {r}" for r in ("SC", "TC", "HK", "JP", "KR")]),
+             ("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", ["WenQuanYi Micro Hei Mono"]),
+             ("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", [])]
+    found = next(((path, mono) for path, mono in fonts if os.path.exists(path)), None)
+    if not found:
+        return None
+    path, mono = found
+    os.makedirs(os.path.join(folder, "fonts"))
+    os.symlink(path, os.path.join(folder, "fonts", os.path.basename(path)))
+    if os.path.isdir("/usr/share/fonts/truetype/dejavu"):
+        os.symlink("/usr/share/fonts/truetype/dejavu", os.path.join(folder, "fonts", "dejavu"))
+    rejected = "".join(f"<pattern><patelt name=\"family\"><string>{family}</string></patelt>"
+                       "</pattern>" for family in mono)
+    conf = os.path.join(folder, "fonts.conf")
+    with open(conf, "w", encoding="utf-8") as f:
+        f.write(f"""<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>{folder}/fonts</dir>
+  <cachedir>{folder}/cache</cachedir>
+  <include ignore_missing="yes">/etc/fonts/conf.d</include>
+  <selectfont><rejectfont>{rejected}</rejectfont></selectfont>
+</fontconfig>
+""")
+    return conf, os.path.basename(path)
+
+
+def check_proportional_fonts(base, command):
+    """The alignment cases again in a browser that has one proportional CJK font alone."""
+    folder = tempfile.mkdtemp(prefix="quillora-fonts-")
+    try:
+        found = private_fontconfig(folder)
+        if not check(found is not None, "no proportional CJK font for the second font setup"
+                     " (tools/install-deps --all installs Noto Sans CJK)"):
+            return
+        conf, font = found
+        driver = browser(base, {"FONTCONFIG_FILE": conf})
+        try:
+            page = Page(driver, base)
+            page.open()
+            check_alignment(page, command, f"{font} alone, proportional")
+        finally:
+            driver.quit()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def check_sizes(site):
     """The bytes a browser fetches, gzipped, for each build."""
     def gz(name):
@@ -627,6 +786,29 @@ def megabyte(page, command, text, build):
     return page.value("编辑框2")
 
 
+def browser(base, env=None):
+    """Headless Chromium with a profile of its own and the clipboard allowed, fonts from the
+    fontconfig that `env` names, if any."""
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    profile = tempfile.TemporaryDirectory(prefix="quillora-chromium-")
+    for flag in CHROMIUM_FLAGS + [f"--user-data-dir={profile.name}",
+                                  f"--window-size={DESKTOP[0]},{DESKTOP[1]}"]:
+        options.add_argument(flag)
+    driver = webdriver.Chrome(service=Service(CHROMEDRIVER, env={**os.environ, **(env or {})}),
+                              options=options)
+    driver.profile = profile  # removed with the driver's quit below
+    driver.execute_cdp_cmd("Browser.grantPermissions", {
+        "origin": base.rstrip("/"),
+        "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    return driver
+
+
+def quit_browser(driver):
+    driver.quit()
+    driver.profile.cleanup()
+
+
 def main():
     if len(sys.argv) not in (4, 5):
         sys.exit(__doc__)
@@ -641,17 +823,8 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = f"http://127.0.0.1:{server.server_port}/"
 
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    profile = tempfile.TemporaryDirectory(prefix="quillora-chromium-")
-    for flag in CHROMIUM_FLAGS + [f"--user-data-dir={profile.name}",
-                                  f"--window-size={DESKTOP[0]},{DESKTOP[1]}"]:
-        options.add_argument(flag)
-    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver = browser(base)
     try:
-        driver.execute_cdp_cmd("Browser.grantPermissions", {
-            "origin": base.rstrip("/"),
-            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
         page = Page(driver, base)
         page.open()
         check_controls(page, header)
@@ -659,6 +832,7 @@ def main():
 
         for name, text, generator, state, how, marker, aligned in CASES:
             run_case(page, command, name, text, generator, state, how, marker, aligned)
+        check_alignment(page, command, "the machine's fonts")
         check_phone(page, shots)
 
         rng = random.Random(936)
@@ -696,13 +870,13 @@ def main():
             text, generator, state, marker = random_case(rng)
             scripted_case(page, command, f"portable, random text {i} ({text!r}, {generator})",
                           text, generator, state, marker)
+        check_proportional_fonts(base, command)
     except Exception:  # a failed step ends the run: say where
         traceback.print_exc()
         failures.append("the test stopped early")
     finally:
-        driver.quit()
+        quit_browser(driver)
         server.shutdown()
-        profile.cleanup()
 
     print(f"screenshots in {shots}; {time.monotonic() - started:.1f} s")
     if failures:
