@@ -1086,18 +1086,24 @@ def preview_budget(page):
     changes (the engine's layout and the drawing; a figure to read, not a limit)."""
     page.set_options(default_state(chat=True, 选择框3=False))
     page.set_value("编辑框2", "")
-    page.js("const b = document.getElementById('编辑框1'); b.value = arguments[0];"
-            " b.dispatchEvent(new Event('input'))", poem(random.Random(5), 5000))
+    text = poem(random.Random(5), 5000)
     times = []
     for i in range(4):
-        before = int(page.js("return document.body.dataset.previews || '0'"))
-        if i:
-            page.el("left-to-right").click()
+        # The count before the change, read in the same step as the change.
+        before = page.js("""
+            const before = Number(document.body.dataset.previews || 0);
+            const box = document.getElementById('编辑框1');
+            if (arguments[0]) {
+              document.getElementById('left-to-right').click();
+            } else {
+              box.value = arguments[1];
+              box.dispatchEvent(new Event('input'));
+            }
+            return before;""", i > 0, text)
         page.wait(lambda: int(page.js("return document.body.dataset.previews || '0'")) > before,
                   10, f"the preview ({i}), " + repr(page.js(
                       "return [document.body.dataset.previews, document.getElementById("
-                      "'preview-note').textContent, document.getElementById('编辑框1').value.length,"
-                      " document.getElementById('left-to-right').checked, quilloraErrors]")))
+                      "'preview-note').textContent, quilloraErrors]")))
         times.append(float(page.js("return document.body.dataset.previewMs")))
     print("preview of a 5,000-character poem, 聊天用: drawn "
           + ", ".join(f"{t:.0f}" for t in times) + " ms after the pause that follows a change")
