@@ -8,33 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "protocol.h"  // generated from protocol.txt
 #include "quillora/classical.h"
 #include "quillora/slanted.h"
 #include "quillora/utf8.h"
 
 namespace {
 
-// Kept in step with worker.js.
-enum Generator : int { kClassical = 0, kSlanted = 1, kDecorate = 2 };
-
-enum Flag : std::uint32_t {
-  kTraditional = 1u << 0,
-  kRemoveSpaces = 1u << 1,
-  kFullWidth = 1u << 2,
-  kFullWidthBlanks = 1u << 3,
-  kVerticalPunctuation = 1u << 4,
-  kLineColumns = 1u << 5,
-  kHeightFromLines = 1u << 6,
-  kLeftToRight = 1u << 7,
-};
-
-enum Status : int {
-  kResult = 0,
-  kNoResult = 1,  // the window's silent refusals: an empty input, a count below 1, no marker
-  kTooLarge = 2,  // the result would pass the engine's 2 GiB limit
-  kTooManyCharacters = 3,  // more different characters outside GBK than there are codes
-  kInvalidUtf8 = 4,        // not from a page: its strings always encode to valid UTF-8
-};
+using namespace quillora::web;
 
 // The page writes its result with "\n", as a text box holds it.
 constexpr std::string_view kLineEnd = "\n";
@@ -63,8 +44,8 @@ extern "C" {
 
 // Runs one generator. `text` is the input (classical, slanted) or the output box (decorate);
 // `argument` the per-column text (classical) or the marker (decorate); `separator` the
-// classical layout's column separator. No result from a text that passes the window's guards
-// can only be the size limit, and says so.
+// classical layout's column separator. No result says why: the window's guard that refused it
+// (an empty text, a count below 1, an empty marker), or else the size limit.
 EMSCRIPTEN_KEEPALIVE int quillora_run(int generator, const char* text, std::size_t text_size,
                                       const char* argument, std::size_t argument_size,
                                       const char* separator, std::size_t separator_size,
@@ -73,7 +54,7 @@ EMSCRIPTEN_KEEPALIVE int quillora_run(int generator, const char* text, std::size
   const std::string_view input = View(text, text_size);
   const std::string_view arg = View(argument, argument_size);
   quillora::Utf8Outcome outcome;
-  bool guarded = false;  // whether the window's guards let the call through
+  Status refusal = kTooLarge;  // why there is no result, if there is none
   switch (generator) {
     case kClassical: {
       quillora::ClassicalOptions o;
@@ -87,25 +68,29 @@ EMSCRIPTEN_KEEPALIVE int quillora_run(int generator, const char* text, std::size
       o.left_to_right = flags & kLeftToRight;
       o.separator = View(separator, separator_size);
       outcome = quillora::ClassicalLayoutUtf8(input, arg, o, kLineEnd);
-      guarded = !input.empty() && (o.height_from_lines || quillora::PerColumnCountUtf8(arg) > 0);
+      if (input.empty()) {
+        refusal = kEmptyText;
+      } else if (!o.height_from_lines && quillora::PerColumnCountUtf8(arg) < 1) {
+        refusal = kBadCount;
+      }
       break;
     }
     case kSlanted: {
       quillora::SlantedOptions o;
       o.full_width_blanks = flags & kFullWidthBlanks;
       outcome = quillora::SlantedTextUtf8(input, o, kLineEnd);
-      guarded = !input.empty();
+      if (input.empty()) refusal = kEmptyText;
       break;
     }
     case kDecorate:
       outcome = quillora::DecorateTextUtf8(input, arg, kLineEnd);
-      guarded = !arg.empty();
+      if (arg.empty()) refusal = kEmptyMarker;
       break;
     default:
       return kNoResult;
   }
   Status status = StatusOf(outcome);
-  if (status == kNoResult && guarded) status = kTooLarge;
+  if (status == kNoResult) status = refusal;
   if (status == kResult) g_result = std::move(outcome.text);
   return status;
 }

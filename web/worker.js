@@ -11,10 +11,9 @@ const kSimdProbe = new Uint8Array([
 ]);
 const build = new URLSearchParams(self.location.search).has('portable') ||
     !WebAssembly.validate(kSimdProbe) ? 'portable' : 'simd';
-importScripts(`quillora-${build}.js`);
+importScripts('protocol.js', `quillora-${build}.js`);
 
-// Kept in step with binding.cpp and app.js.
-const Status = { result: 0, outOfMemory: 5, failed: 6, tooLargeForPage: 7 };
+const { Status } = self.QuilloraProtocol;
 // The largest result handed to the page: a text box takes about a second for every 10 MB it is
 // given, during which the page cannot respond.
 const kPageLimit = 32 * 1024 * 1024;

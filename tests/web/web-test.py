@@ -7,22 +7,36 @@ Serves SITE (a built page folder) on 127.0.0.1, drives Debian's Chromium through
 and Selenium, types and pastes texts, presses the generators and options, and compares the output
 box with what the command QUILLORA writes for the same text and options: a table of cases, texts
 drawn at random, and a 1 MB paste, on the SIMD build and on the portable one. Checks the controls
-against the window's control table (CONTROL_TABLE, the C++ header), the small commands, that
-columns line up in the output box's fonts, that the page fits a phone and that it loads nothing
-from elsewhere. Prints the page's sizes and its time for the 1 MB paste; saves screenshots at
-phone and desktop width into SCREENSHOTS (default: a temporary folder, named at the end).
+against the window's control table (CONTROL_TABLE, the C++ header) and the small commands.
+
+Measures the output box as rendered: the place of every cell of rows where punctuation meets,
+of the default blanks and of the staircase, read from the box's own text (Range rectangles), in
+two font setups: the machine's fonts (a monospace CJK font among them) and, through a private
+fontconfig, one proportional CJK font alone. Checks that every refusal is said beside the button
+and leaves the old result marked, that the pictures (PNG, decoded here, and SVG) have a column
+per column of the result, that settings survive a reload and texts do not, that the page reloads
+and converts with the network cut, and that the page fits a phone and loads nothing from
+elsewhere. Prints the page's sizes and times (a 1 MB paste, the preview of a 5,000-character
+poem); saves screenshots at phone and desktop width, light and dark, into SCREENSHOTS (default:
+a temporary folder, named at the end).
 """
+import glob
 import gzip
 import itertools
+import json
 import os
 import random
 import re
+import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 import traceback
+import xml.etree.ElementTree as ET
+import zlib
 
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
@@ -122,6 +136,9 @@ class Page:
         self.base = base
 
     def open(self, query=""):
+        if self.d.current_url.startswith(self.base):
+            errors = script_errors(self)
+            check(not errors, f"the page's script failed: {errors}")
         self.d.get(self.base + query)
         want = "portable" if "portable" in query else "simd"
         self.wait(lambda: self.js("return document.body.dataset.engine") == want, 20,
@@ -244,14 +261,74 @@ class Page:
               done([input, output, decorated]);
             })();""", text, generator, state, marker, WINDOW_BOXES + LAYOUT_BOXES[1:], SENTINEL)
 
-    def line_widths(self, id_):
-        """The drawn width of every line of a text box, in its own font."""
-        return self.js("""
-            const box = document.getElementById(arguments[0]);
-            const c = document.createElement('canvas').getContext('2d');
-            c.font = getComputedStyle(box).font;
-            return box.value.replace(/\\n$/, '').split('\\n').map(l => c.measureText(l).width);""",
-                       id_)
+    def fonts_ready(self):
+        self.d.execute_async_script("document.fonts.ready.then(() => arguments[0]())")
+
+    def rendered_rows(self, id_):
+        """Every line of a text box as drawn: [(character, left, right)] a line, in CSS pixels
+        from the left of the box's content, read with Range rectangles from the text nodes inside
+        the box itself (its user-agent shadow tree, reached through DevTools)."""
+        self.fonts_ready()
+        box = self.d.execute_cdp_cmd("Runtime.evaluate", {
+            "expression": f"document.getElementById({json.dumps(id_)})"})["result"]["objectId"]
+        node = self.d.execute_cdp_cmd("DOM.describeNode", {"objectId": box, "depth": 2,
+                                                          "pierce": True})["node"]
+        inner = node["shadowRoots"][0]["children"][0]["backendNodeId"]
+        editor = self.d.execute_cdp_cmd("DOM.resolveNode", {"backendNodeId": inner})
+        return self.d.execute_cdp_cmd("Runtime.callFunctionOn", {
+            "objectId": editor["object"]["objectId"], "returnByValue": True,
+            "functionDeclaration": MEASURE_ROWS})["result"]["value"]
+
+
+# Runs on the box's inner editor: its lines are text nodes between <br> elements.
+MEASURE_ROWS = """function () {
+  const rows = [];
+  const range = this.ownerDocument.createRange();
+  const style = getComputedStyle(this);
+  const left = this.getBoundingClientRect().left + parseFloat(style.paddingLeft) -
+      this.scrollLeft;
+  let row = [];
+  for (const node of this.childNodes) {
+    if (node.nodeName === 'BR') {
+      rows.push(row);
+      row = [];
+      continue;
+    }
+    if (node.nodeType !== Node.TEXT_NODE) continue;
+    for (let i = 0; i < node.length;) {
+      const step = node.data.codePointAt(i) > 0xffff ? 2 : 1;
+      range.setStart(node, i);
+      range.setEnd(node, i + step);
+      const r = range.getBoundingClientRect();
+      row.push([node.data.slice(i, i + step), r.left - left, r.right - left]);
+      i += step;
+    }
+  }
+  if (row.length) rows.push(row);
+  return rows;
+}"""
+
+
+def cell_misplacements(rows, em, tolerance, equal_rows=True):
+    """Where the drawn rows leave the grid: each row read as cells (two spaces, the layout's
+    blank, or one character, each one em wide), every cell must start at a whole number of
+    cells and every row must be as wide as the others. Gives a list of faults, empty if none."""
+    faults = []
+    ends = []
+    for y, row in enumerate(rows):
+        i = cell = 0
+        while i < len(row):
+            ch, left, _ = row[i]
+            if abs(left - cell * em) > tolerance:
+                faults.append(f"row {y + 1}, cell {cell + 1} ({ch!r}) starts at {left:.2f} px,"
+                              f" not {cell * em:.2f}")
+            i += 2 if ch == " " and i + 1 < len(row) and row[i + 1][0] == " " else 1
+            cell += 1
+        if row:
+            ends.append(row[-1][2])
+    if equal_rows and ends and max(ends) - min(ends) > tolerance:
+        faults.append("rows of " + ", ".join(f"{e / em:.3f}" for e in ends) + " em")
+    return faults
 
 
 def default_state(**changes):
@@ -285,13 +362,19 @@ def run_case(page, command, name, text, generator, state, how="paste", marker=No
     if not same_result(name, page.value("编辑框2"), command, generator, state, text):
         return False
     if aligned:
-        widths = page.line_widths("编辑框2")
-        check(max(widths) - min(widths) < 0.01,
-              f"{name}: the columns do not line up: {widths} (no font of the page's stack for the"
-              " text boxes? tools/install-deps --all installs WenQuanYi Zen Hei)")
+        check_drawn_cells(page, name, generator == "classical")
     if marker is not None:
         return decorate(page, command, name, marker)
     return True
+
+
+def check_drawn_cells(page, name, equal_rows=True):
+    """The output box as rendered: every cell in its column, every row equally wide."""
+    em, ratio = page.js("return [parseFloat(getComputedStyle(document.getElementById('编辑框2'))"
+                        ".fontSize), devicePixelRatio]")
+    faults = cell_misplacements(page.rendered_rows("编辑框2"), em, 1 / ratio, equal_rows)
+    return check(not faults, f"{name}: the cells are not where the layout puts them: "
+                 + "; ".join(faults[:4]))
 
 
 def scripted_case(page, command, name, text, generator, state, marker):
@@ -557,39 +640,483 @@ def check_small_commands(page, command):
     check(back == [False, True, False], f"the chat switch gave its options back as {back}")
 
 
+def dark(page, on):
+    page.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
+        {"name": "prefers-color-scheme", "value": "dark" if on else "light"}]})
+
+
 def check_phone(page, shots):
-    """A poem laid out for a chat with the marker panel open, photographed at desktop width;
-    then at a phone's width, where everything must stack and nothing stick out."""
-    page.set_options(default_state(chat=True, 选择框3=False))
-    page.paste(POEM)
+    """A poem laid out for a chat with the marker panel open, photographed at desktop width,
+    light and dark; then at a phone's width, where everything must stack and nothing stick out,
+    photographed at the top and at the preview, light and dark."""
+    page.set_options(default_state(chat=True, 选择框3=False, per_column=""))
+    page.paste(PUNCTUATED_POEM)
     page.press("转换")
     if page.el("分组框1").get_attribute("hidden") is not None:
         page.el("按钮4").click()
     ActionChains(page.d).move_to_element(page.el("标签1")).perform()  # no control under the mouse
-    page.d.save_screenshot(os.path.join(shots, "desktop.png"))
+    for on in (False, True):
+        dark(page, on)
+        page.d.save_screenshot(os.path.join(shots, f"desktop-{'dark' if on else 'light'}.png"))
+    dark(page, False)
     page.d.set_window_size(*PHONE)
     fit = page.js("""
         const r = id => document.getElementById(id).getBoundingClientRect();
         const width = document.documentElement.clientWidth;
         return {overflow: document.documentElement.scrollWidth - width,
-                stacked: r('编辑框1').bottom <= r('转换').top && r('转换').bottom <= r('编辑框2').top,
-                inside: ['编辑框1', '编辑框2', '转换', '按钮3', 'chat', '编辑框4'].every(
+                stacked: r('编辑框1').bottom <= r('转换').top && r('转换').bottom <= r('编辑框2').top
+                         && r('编辑框2').bottom <= r('preview').top,
+                inside: ['编辑框1', '编辑框2', '转换', '按钮3', 'chat', '编辑框4', 'status', 'preview',
+                         'save-png', 'share'].every(
                     id => r(id).left >= 0 && r(id).right <= width)};""")
     check(fit["overflow"] <= 0, f"the page is {fit['overflow']} px wider than a phone")
-    check(fit["stacked"], "on a phone the boxes and controls do not stack")
+    check(fit["stacked"], "on a phone the boxes, controls and preview do not stack")
     check(fit["inside"], "on a phone a control sticks out of the screen")
-    page.js("window.scrollTo(0, 0)")
-    page.d.save_screenshot(os.path.join(shots, "phone.png"))
-    page.js("document.getElementById('按钮5').scrollIntoView(false)")
-    page.d.save_screenshot(os.path.join(shots, "phone-result.png"))
+    for on in (False, True):
+        dark(page, on)
+        theme = "dark" if on else "light"
+        page.js("window.scrollTo(0, 0)")
+        page.d.save_screenshot(os.path.join(shots, f"phone-{theme}.png"))
+        page.js("document.getElementById('preview').scrollIntoView(false)")
+        page.d.save_screenshot(os.path.join(shots, f"phone-{theme}-result.png"))
+    dark(page, False)
     page.d.set_window_size(*DESKTOP)
 
 
+# ---------------------------------------------------------------------------------------------
+# Alignment as rendered.
+
+PUNCTUATED_POEM = "床前明月光，\n疑是地上霜。\n举头望明月，\n低头思故乡。"
+
+# Rows where CJK punctuation meets (which browsers squeeze by default), the layout's two-space
+# blanks, and the staircase: name, text, generator, options.
+ALIGNMENT = [
+    ("punctuation meeting in the rows of a poem for chats", PUNCTUATED_POEM, "classical",
+     default_state(chat=True, 选择框3=False)),
+    ("punctuation meeting in every sixth row", "床前明月光，疑是地上霜。举头望明月，低头思故乡。",
+     "classical", default_state(per_column="6", 选择框3=False)),
+    ("brackets and stops side by side", "『春』（夏）！：，、。“秋”", "classical",
+     default_state(per_column="1", 选择框3=False)),
+    ("the default blanks", "一二三四五六七", "classical", default_state(per_column="3", 选择框3=False)),
+    ("blank columns of a poem in line columns", "春眠\n\n不觉晓处处，", "classical",
+     default_state(**{"line-columns": True, "per_column": ""})),
+    ("the staircase", "中文，字。词！（句）", "slant", default_state()),
+]
+
+
+def check_alignment(page, command, setup):
+    """The alignment cases in this browser's fonts; prints what a blank would be without the
+    page's own blank font, to show what the setup tests."""
+    without = page.js("""
+        const c = document.createElement('canvas').getContext('2d');
+        const cells = getComputedStyle(document.documentElement).getPropertyValue('--cells');
+        c.font = '16px ' + cells.replace(/"Quillora Blank",/, '');
+        return c.measureText('  ').width / c.measureText('中').width;""")
+    print(f"fonts: {setup}; two spaces in the output box's fonts without its blank font: "
+          f"{without:.3f} of a character")
+    for name, text, generator, state in ALIGNMENT:
+        run_case(page, command, f"{name} ({setup})", text, generator, state, "paste", None, True)
+
+
+def private_fontconfig(folder):
+    """A fontconfig with one proportional CJK font and DejaVu (for Latin, as Debian's aliases
+    want it), the monospace faces of the CJK font's collection rejected; None if none found."""
+    fonts = [("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+              [f"Noto Sans Mono CJK {r}" for r in ("SC", "TC", "HK", "JP", "KR")]),
+             ("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", ["WenQuanYi Micro Hei Mono"]),
+             ("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", [])]
+    found = next(((path, mono) for path, mono in fonts if os.path.exists(path)), None)
+    if not found:
+        return None
+    path, mono = found
+    os.makedirs(os.path.join(folder, "fonts"))
+    os.symlink(path, os.path.join(folder, "fonts", os.path.basename(path)))
+    if os.path.isdir("/usr/share/fonts/truetype/dejavu"):
+        os.symlink("/usr/share/fonts/truetype/dejavu", os.path.join(folder, "fonts", "dejavu"))
+    rejected = "".join(f"<pattern><patelt name=\"family\"><string>{family}</string></patelt>"
+                       "</pattern>" for family in mono)
+    conf = os.path.join(folder, "fonts.conf")
+    with open(conf, "w", encoding="utf-8") as f:
+        f.write(f"""<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>{folder}/fonts</dir>
+  <cachedir>{folder}/cache</cachedir>
+  <include ignore_missing="yes">/etc/fonts/conf.d</include>
+  <selectfont><rejectfont>{rejected}</rejectfont></selectfont>
+</fontconfig>
+""")
+    return conf, os.path.basename(path)
+
+
+def check_proportional_fonts(base, command):
+    """The alignment cases again in a browser that has one proportional CJK font alone."""
+    folder = tempfile.mkdtemp(prefix="quillora-fonts-")
+    try:
+        found = private_fontconfig(folder)
+        if not check(found is not None, "no proportional CJK font for the second font setup"
+                     " (tools/install-deps --all installs Noto Sans CJK)"):
+            return
+        conf, font = found
+        driver = browser(base, {"FONTCONFIG_FILE": conf})
+        try:
+            page = Page(driver, base)
+            page.open()
+            check_alignment(page, command, f"{font} alone, proportional")
+        finally:
+            driver.quit()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+# ---------------------------------------------------------------------------------------------
+# Refusals, pictures, settings, offline.
+
+def check_refusals(page):
+    """Each of the window's silent refusals is said beside the button pressed, in Chinese, and
+    leaves the result before it in place but marked as old."""
+    cases = [
+        ("an empty text", "", "转换", default_state(), "没有文字"),
+        ("an empty text for the staircase", "", "斜字", default_state(), "没有文字"),
+        ("a count of 0", "中文", "转换", default_state(per_column="0"), "每列字数要是 1 到"),
+        ("a count of -2", "中文", "转换", default_state(per_column="-2"), "每列字数要是 1 到"),
+        ("a count of abc", "中文", "转换", default_state(per_column="abc"), "每列字数要是 1 到"),
+        ("a count of 三", "中文", "转换", default_state(per_column="三"), "每列字数要是 1 到"),
+    ]
+    for name, text, button, state, said in cases:
+        page.set_options(default_state())
+        page.type_into("编辑框1", "一二三")
+        page.press(button)
+        before = page.value("编辑框2")
+        check(not marked_old(page), f"{name}: a fresh result is marked as old")
+        page.set_options(state)
+        page.type_into("编辑框1", text)
+        page.press(button)
+        check(page.value("编辑框2") == before, f"{name}: the old result changed")
+        check(marked_old(page), f"{name}: the old result is not marked as old")
+        told(page, name, "status", button, said)
+    # An empty custom marker, said beside the marker panel's button.
+    if page.el("分组框1").get_attribute("hidden") is not None:
+        page.el("按钮4").click()
+    page.type_into("编辑框4", "")
+    before = page.value("编辑框2")
+    page.press("美化")
+    check(page.value("编辑框2") == before, "an empty custom marker changed the output box")
+    told(page, "an empty custom marker", "marker-status", "美化", "自定义标记是空的")
+    # A result clears what was said.
+    page.set_options(default_state())
+    page.press("转换")
+    check(page.el("status").text == "" and not marked_old(page),
+          f"a result leaves {page.el('status').text!r} said, or the box marked as old")
+
+
+def marked_old(page):
+    return page.js("return document.getElementById('编辑框2').classList.contains('stale') &&"
+                   " !document.getElementById('stale').hidden")
+
+
+def told(page, name, where, button, said):
+    """`where` says `said`, in view, as a refusal, beside `button`."""
+    shown = page.js("""
+        const [where, button] = [...arguments].map(id => document.getElementById(id));
+        const w = where.getBoundingClientRect(), b = button.getBoundingClientRect();
+        return [where.textContent, where.classList.contains('refusal'), w.height > 0,
+                Math.max(0, w.top - b.bottom, b.top - w.bottom)];""", where, button)
+    text, refusal, visible, gap = shown
+    check(said in text and refusal and visible,
+          f"{name}: {where} says {text!r} (refusal: {refusal}, visible: {visible}), not {said!r}")
+    check(gap < 150, f"{name}: what was wrong is said {gap:.0f} px from {button}")
+
+
+def decode_png(data):
+    """Width, height and rows of RGB(A) bytes of an 8-bit, non-interlaced PNG."""
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", "the picture is not a PNG")
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+    assert depth == 8 and colour in (2, 6) and interlace == 0, "an unexpected kind of PNG"
+    n = 4 if colour == 6 else 3
+    raw = zlib.decompress(idat)
+    stride = width * n
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - n] if i >= n else 0
+            b = prev[i]
+            c = prev[i - n] if i >= n else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + ((a + b) >> 1)) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return width, height, [[tuple(r[x * n:x * n + 3]) for x in range(width)] for r in rows]
+
+
+def picture_columns(width, height, pixels):
+    """The columns of a classical picture: the x of its vertical lines (the frame's sides and
+    the rules between the columns, which run the frame's height) and the height of the ink
+    between each two of them."""
+    ground = pixels[0][0]
+    ink = [[sum(abs(a - b) for a, b in zip(p, ground)) > 90 for p in row] for row in pixels]
+    xs = [x for x in range(width) if sum(ink[y][x] for y in range(height)) >= 0.75 * height]
+    rules = []
+    for x in xs:
+        if rules and x - rules[-1][-1] <= 1:
+            rules[-1].append(x)
+        else:
+            rules.append([x])
+    if len(rules) < 2:
+        return [], []
+    x = rules[0][0]
+    top = next(y for y in range(height) if ink[y][x])
+    bottom = max(y for y in range(height) if ink[y][x])
+    heights = []
+    for left, right in zip(rules, rules[1:]):
+        inked = [y for y in range(top + 8, bottom - 7)  # inside the frame's top and bottom
+                 if any(ink[y][x] for x in range(left[-1] + 5, right[0] - 4))]
+        heights.append(inked[-1] - inked[0] if inked else 0)
+    return [sum(r) / len(r) for r in rules], heights
+
+
+def download(page, button, folder, name):
+    """Presses a button that saves a file; gives the file's bytes."""
+    path = os.path.join(folder, name)
+    if os.path.exists(path):
+        os.remove(path)
+    page.el(button).click()
+    page.wait(lambda: os.path.exists(path) and os.path.getsize(path) > 0, 20, f"{name} to arrive")
+    time.sleep(0.2)
+    with open(path, "rb") as f:
+        return f.read()
+
+
+# Pieces of rows for the grid's law: characters that stand alone, and ones that join: marks,
+# joiners, variation selectors, skin tones, flags, keycaps, Hangul jamo, a prepended mark.
+GRID_PIECES = ["中", "，", "　", " ", "a", "\t", "﹁", "ｱ", "ﾞ", "한", "\u1100", "\u1161", "\u11a8",
+               "e\u0301", "\u0301", "\u200d", "\ufe0f", "❤", "❤️", "👍🏽", "👨‍👩‍👧", "🇨🇳", "🇺",
+               "1\ufe0f\u20e3", "𠮷", "\u0600", "\u0915\u094d", "\u3099", "\u302a", "©"]
+
+
+def check_grid_law(page):
+    """The grid that the preview and the pictures draw cuts every row where the browser's own
+    grapheme segmenter does, on random rows, and gives each cell its width in half cells."""
+    rng = random.Random(26)
+    rows = ["".join(rng.choice(GRID_PIECES) for _ in range(rng.randint(0, 12)))
+            for _ in range(400)]
+    wrong = page.js("""
+        const seg = new Intl.Segmenter('zh', {granularity: 'grapheme'});
+        return arguments[0].filter(text => {
+          const r = QuilloraGrid.build(text + '\\n').rows[0] || {count: 0, xs: [0]};
+          const got = r.starts ? [...r.starts] : [...Array(r.count + 1).keys()];
+          const want = [...seg.segment(text)].map(s => s.index).concat(text.length);
+          let x = 0;
+          const xs = want.slice(0, -1).map(i => {
+            const at = x;
+            const u = text.charCodeAt(i);
+            x += u === 9 ? 2 - x % 2 : u >= 0x20 && u < 0x7f ? 1 : 2;
+            return at;
+          }).concat(x);
+          return got.join() !== want.join() || [...r.xs].join() !== xs.join();
+        });""", rows)
+    check(not wrong, f"the grid cuts {len(wrong)} rows unlike the segmenter, such as {wrong[:3]!r}")
+
+
+def check_pictures(page, downloads, shots):
+    """保存图片 gives a PNG at twice the pixels with a column per column of the result (decoded
+    here), SVG gives the same cells, and 分享 saves the PNG where files cannot be shared."""
+    page.d.execute_cdp_cmd("Browser.setDownloadBehavior", {
+        "behavior": "allow", "downloadPath": downloads})
+    page.set_options(default_state(选择框3=False))
+    page.paste("床前明月光疑是地上霜举头")  # three columns, the last of two characters
+    page.press("转换")
+    picture = download(page, "save-png", downloads, "quillora.png")
+    with open(os.path.join(shots, "picture.png"), "wb") as f:
+        f.write(picture)
+    width, height, pixels = decode_png(picture)
+    rules, heights = picture_columns(width, height, pixels)
+    check(len(rules) == 4, f"the PNG has {len(rules) - 1} columns between its lines, not 3")
+    if len(rules) == 4:
+        pitches = [b - a for a, b in zip(rules, rules[1:])]
+        check(max(pitches) - min(pitches) <= 2 and min(pitches) >= 48,
+              f"the PNG's columns are {pitches} pixels wide")
+        check(0.2 < heights[0] / max(heights) < 0.5 and min(heights[1:]) > 0.9 * max(heights),
+              f"the ink in the PNG's columns is {heights} pixels high (the left one holds two"
+              " characters, the others five)")
+    svg = ET.fromstring(download(page, "save-svg", downloads, "quillora.svg"))
+    texts = [(float(t.get("x")), t.text) for t in svg.iter("{http://www.w3.org/2000/svg}text")]
+    xs = sorted({x for x, _ in texts})
+    check(len(texts) == 12 and len(xs) == 3
+          and "".join(t for x, t in sorted(texts, key=lambda t: -t[0]) if x == xs[0]) == "举头",
+          f"the SVG's cells are {texts}")
+    shared = download(page, "share", downloads, "quillora.png")
+    check(shared[:8] == b"\x89PNG\r\n\x1a\n", "分享 saved no PNG where files cannot be shared")
+
+
+def check_settings(page):
+    """Every option is remembered across a reload, the texts are not; 恢复默认设置 forgets."""
+    page.set_options(default_state(**{"选择框3": False, "选择框2": False, "per_column": "7",
+                                      "vertical-punctuation": True, "separator": "｜"}))
+    page.el("chat").click()
+    if page.el("分组框1").get_attribute("hidden") is not None:
+        page.el("按钮4").click()
+    page.type_into("编辑框4", "★")
+    page.el("单选框2").click()
+    page.js("const s = document.getElementById('picture-theme'); s.value = 'dark';"
+            " s.dispatchEvent(new Event('change'))")
+    page.type_into("编辑框1", "不该记住的文字")
+    page.press("转换")
+    page.open()
+    kept = page.js("""
+        const e = id => document.getElementById(id);
+        return [e('选择框1').checked, e('选择框2').checked, e('选择框3').checked, e('chat').checked,
+                e('编辑框3').value, e('separator').value, e('单选框2').checked, e('编辑框4').value,
+                e('picture-theme').value, e('编辑框1').value, e('编辑框2').value];""")
+    check(kept == [False, False, False, True, "7", "｜", True, "★", "dark", "", ""],
+          f"after a reload the settings and texts are {kept}")
+    page.el("chat").click()
+    own = page.js("return arguments[0].map(id => document.getElementById(id).checked)",
+                  CHAT_OPTIONS)
+    check(own == [False, True, False], f"after a reload the chat switch gives back {own}")
+    page.el("reset").click()
+    page.open()
+    options = page.options()
+    check(options == {k: default_state()[k] for k in options}
+          and page.value("编辑框3") == "5" and page.value("separator") == ""
+          and page.js("return document.getElementById('单选框1').checked"),
+          "恢复默认设置 does not bring back the initial states")
+
+
+def check_offline(page, command, server):
+    """After a visit, with the network cut (Chromium's offline conditions, and the server gone),
+    a reload shows a working page."""
+    page.open()
+    page.wait(lambda: page.js("return document.body.dataset.offline === 'ready' &&"
+                              " !!navigator.serviceWorker.controller"), 20,
+              "the service worker to keep the page")
+    page.d.execute_cdp_cmd("Network.enable", {})
+    page.d.execute_cdp_cmd("Network.emulateNetworkConditions", {
+        "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+    server.shutdown()
+    server.server_close()
+    page.open()
+    check(page.js("return navigator.onLine") is False, "the browser is not offline")
+    run_case(page, command, "offline, the defaults", "床前明月光，疑是地上霜。", "classical",
+             default_state())
+
+
+def check_extras(page, command, site):
+    """Ctrl+Enter, 清空, how the boxes wrap, a visible hint of one line for every option, and a
+    page opened as a file."""
+    page.set_options(default_state())
+    page.type_into("编辑框1", "一二三四五六七")
+    before = page.runs()
+    ActionChains(page.d).key_down("\ue009").send_keys("\ue007").key_up("\ue009").perform()
+    page.wait(lambda: page.runs() > before, 10, "Ctrl+Enter to lay the text out")
+    compare("Ctrl+Enter", page.value("编辑框2"), command.run(classical_args(default_state()),
+                                                             "一二三四五六七"), SENTINEL)
+    check(page.value("编辑框1") == "一二三四五六七", "Ctrl+Enter changed the input box")
+    page.el("clear").click()
+    check(page.value("编辑框1") == "", "清空 left the input box as it was")
+
+    page.set_value("编辑框1", "很长的一行" * 400)
+    page.set_value("编辑框2", "很长的一行" * 400)
+    fits = page.js("return ['编辑框1', '编辑框2'].map(id => { const b = document.getElementById(id);"
+                   " return b.scrollWidth <= b.clientWidth; })")
+    check(fits == [True, False], f"the boxes fit their lines as {fits}: the input box should wrap,"
+          " the output box scroll sideways")
+    page.set_value("编辑框1", "")
+    page.set_value("编辑框2", "")
+
+    if page.el("分组框1").get_attribute("hidden") is not None:
+        page.el("按钮4").click()
+    for size in (DESKTOP, PHONE):
+        page.d.set_window_size(*size)
+        hints = page.js("""
+            return arguments[0].map(id => {
+              const hint = document.getElementById(
+                  document.getElementById(id).getAttribute('aria-describedby') || '');
+              if (!hint) return [id, 'no hint'];
+              const r = hint.getBoundingClientRect();
+              const line = parseFloat(getComputedStyle(hint).lineHeight);
+              return [id, r.height > 0 && r.height < 1.5 * line && r.right <= innerWidth ? '' :
+                      `${r.width}x${r.height}`];
+            }).filter(([, fault]) => fault);""", HINTED)
+        check(not hints, f"options without a visible hint of one line at {size[0]} px: {hints}")
+    page.d.set_window_size(*DESKTOP)
+
+    page.d.get("file://" + os.path.abspath(os.path.join(site, "index.html")))
+    said = page.el("status").text
+    check("网址" in said, f"a page opened as a file says {said!r}")
+
+
+# Every option and the element of its hint.
+HINTED = ["选择框1", "选择框3", "选择框2", "编辑框3", "chat", "full-width-blanks",
+          "vertical-punctuation", "line-columns", "left-to-right", "separator", "美化", "编辑框4",
+          "picture-theme", "转换"]
+
+
+def poem(rng, size):
+    """A poem of `size` characters: lines of seven, with a comma or a stop at the end."""
+    han = [chr(c) for c in range(0x4E00, 0x9FA6)]
+    lines = []
+    while sum(len(l) + 1 for l in lines) < size:
+        lines.append("".join(rng.choice(han) for _ in range(7)) + rng.choice("，。"))
+    return "\n".join(lines)[:size]
+
+
+def preview_budget(page):
+    """Prints how long the preview of a 5,000-character poem takes to draw after an option
+    changes (the engine's layout and the drawing; a figure to read, not a limit)."""
+    page.set_options(default_state(chat=True, 选择框3=False))
+    page.set_value("编辑框2", "")
+    text = poem(random.Random(5), 5000)
+    times = []
+    for i in range(4):
+        # The count before the change, read in the same step as the change.
+        before = page.js("""
+            const before = Number(document.body.dataset.previews || 0);
+            const box = document.getElementById('编辑框1');
+            if (arguments[0]) {
+              document.getElementById('left-to-right').click();
+            } else {
+              box.value = arguments[1];
+              box.dispatchEvent(new Event('input'));
+            }
+            return before;""", i > 0, text)
+        page.wait(lambda: int(page.js("return document.body.dataset.previews || '0'")) > before,
+                  10, f"the preview ({i}), " + repr(page.js(
+                      "return [document.body.dataset.previews, document.getElementById("
+                      "'preview-note').textContent, quilloraErrors]")))
+        times.append(float(page.js("return document.body.dataset.previewMs")))
+    print("preview of a 5,000-character poem, 聊天用: drawn "
+          + ", ".join(f"{t:.0f}" for t in times) + " ms after the pause that follows a change")
+
+
 def check_sizes(site):
-    """The bytes a browser fetches, gzipped, for each build."""
+    """The bytes a browser fetches on a first visit, gzipped, for each build: every file of the
+    page (all of which its service worker keeps) and one build of the engine."""
     def gz(name):
         return len(gzip.compress(open(os.path.join(site, name), "rb").read(), 9))
-    page = sum(gz(f) for f in ("index.html", "style.css", "app.js", "worker.js"))
+    files = [f for f in os.listdir(site) if not f.startswith("quillora-")]
+    page = sum(gz(f) for f in files)
+    print(f"the page's own files ({len(files)}): {page / 1024:.1f} KiB gzipped")
     for build in ("simd", "portable"):
         total = page + gz(f"quillora-{build}.js") + gz(f"quillora-{build}.wasm")
         print(f"transfer with the {build} build: {total / 1024:.1f} KiB gzipped "
@@ -627,12 +1154,50 @@ def megabyte(page, command, text, build):
     return page.value("编辑框2")
 
 
+def browser(base, env=None):
+    """Headless Chromium with a profile of its own and the clipboard allowed, fonts from the
+    fontconfig that `env` names, if any."""
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    profile = tempfile.TemporaryDirectory(prefix="quillora-chromium-")
+    for flag in CHROMIUM_FLAGS + [f"--user-data-dir={profile.name}",
+                                  f"--window-size={DESKTOP[0]},{DESKTOP[1]}"]:
+        options.add_argument(flag)
+    driver = webdriver.Chrome(service=Service(CHROMEDRIVER, env={**os.environ, **(env or {})}),
+                              options=options)
+    driver.profile = profile  # removed with the driver's quit below
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": CATCH_ERRORS})
+    driver.execute_cdp_cmd("Browser.grantPermissions", {
+        "origin": base.rstrip("/"),
+        "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    return driver
+
+
+# Keeps the page's uncaught errors, which fail the test (script_errors).
+CATCH_ERRORS = """
+window.quilloraErrors = [];
+addEventListener('error', (e) => quilloraErrors.push(String(e.message)));
+addEventListener('unhandledrejection',
+    (e) => quilloraErrors.push(String(e.reason && e.reason.stack || e.reason)));
+"""
+
+
+def script_errors(page):
+    return page.js("return window.quilloraErrors || []")
+
+
+def quit_browser(driver):
+    driver.quit()
+    driver.profile.cleanup()
+
+
 def main():
     if len(sys.argv) not in (4, 5):
         sys.exit(__doc__)
     site, quillora, header = sys.argv[1:4]
     shots = sys.argv[4] if len(sys.argv) == 5 else tempfile.mkdtemp(prefix="quillora-web-")
     os.makedirs(shots, exist_ok=True)
+    downloads = tempfile.TemporaryDirectory(prefix="quillora-downloads-")
     command = Command(quillora)
     started = time.monotonic()
     check_sizes(site)
@@ -641,17 +1206,8 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = f"http://127.0.0.1:{server.server_port}/"
 
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    profile = tempfile.TemporaryDirectory(prefix="quillora-chromium-")
-    for flag in CHROMIUM_FLAGS + [f"--user-data-dir={profile.name}",
-                                  f"--window-size={DESKTOP[0]},{DESKTOP[1]}"]:
-        options.add_argument(flag)
-    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver = browser(base)
     try:
-        driver.execute_cdp_cmd("Browser.grantPermissions", {
-            "origin": base.rstrip("/"),
-            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
         page = Page(driver, base)
         page.open()
         check_controls(page, header)
@@ -659,6 +1215,8 @@ def main():
 
         for name, text, generator, state, how, marker, aligned in CASES:
             run_case(page, command, name, text, generator, state, how, marker, aligned)
+        check_alignment(page, command, "the machine's fonts")
+        check_refusals(page)
         check_phone(page, shots)
 
         rng = random.Random(936)
@@ -668,6 +1226,9 @@ def main():
                           generator, state, marker)
 
         check_small_commands(page, command)
+        check_grid_law(page)
+        check_pictures(page, downloads.name, shots)
+        preview_budget(page)
 
         big = megabyte_text(random.Random(1))
         result = megabyte(page, command, big, "simd")
@@ -696,13 +1257,18 @@ def main():
             text, generator, state, marker = random_case(rng)
             scripted_case(page, command, f"portable, random text {i} ({text!r}, {generator})",
                           text, generator, state, marker)
+
+        check_settings(page)
+        check_extras(page, command, site)
+        check_proportional_fonts(base, command)
+        check_offline(page, command, server)  # last: it stops the server
     except Exception:  # a failed step ends the run: say where
         traceback.print_exc()
         failures.append("the test stopped early")
     finally:
-        driver.quit()
+        quit_browser(driver)
         server.shutdown()
-        profile.cleanup()
+        downloads.cleanup()
 
     print(f"screenshots in {shots}; {time.monotonic() - started:.1f} s")
     if failures:
