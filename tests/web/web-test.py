@@ -8,6 +8,9 @@ and Selenium, types and pastes texts, presses the generators and options, and co
 box with what the command QUILLORA writes for the same text and options: a table of cases, texts
 drawn at random, and a 1 MB paste, on the SIMD build and on the portable one. Checks the controls
 against the window's control table (CONTROL_TABLE, the C++ header) and the small commands.
+With a phrase standard chosen beside 繁体, holds 古文转换 to the command's `classical --convert`,
+checks that the phrase data is fetched only then, and taps the guesses underlined in the preview
+where a literal reference of the layout puts them, choosing a candidate.
 
 Measures the output box as rendered: the place of every cell of rows where punctuation meets,
 of the default blanks and of the staircase, read from the box's own text (Range rectangles), in
