@@ -41,6 +41,7 @@
     [Status.invalidUtf8]: () => '文本无法读取，没有生成。',
     [Status.outOfMemory]: () => '内存不够，没有生成。',
     [Status.failed]: () => '转换引擎没有加载，没有生成。',
+    [Status.phrasesUnavailable]: () => '词典没有下载成功，没有生成：请联网后再按一次，或选“字表”。',
   };
   const kFromFile = '这个网页要从它的网址打开（http:// 或 https:// 开头），' +
     '直接双击打开的文件不能转换：浏览器不让文件里的网页运行转换引擎。';
@@ -99,6 +100,47 @@
   });
 
   // ------------------------------------------------------------------------------------------
+  // Phrase standards: 繁体 converts by the table, or by a standard's phrases, whose data the
+  // worker fetches when one is first chosen (it is five times the rest of the page).
+
+  // The standard that 繁体 converts by now: '' for the table.
+  const standard = () => (checked('选择框3') ? $('standard').value : '');
+
+  let phrasesState = 'none';  // 'loading', 'ready' or 'failed'
+  function phrasesAre(state, said = '', refusal = false) {
+    phrasesState = state;
+    document.body.dataset.phrases = state;
+    say(said, refusal, $('standard-status'));
+  }
+
+  // Fetches the data, unless it is in or on its way, saying so beside the choice.
+  function loadPhrases() {
+    if (phrasesState === 'loading' || phrasesState === 'ready') return;
+    phrasesAre('loading', '正在下载词典（约 500 KB）…');
+    const started = performance.now();
+    call({ loadPhrases: true }).then((reply) => {
+      if (reply.status === Status.result) {
+        document.body.dataset.phrasesMs = (performance.now() - started).toFixed(1);
+        document.body.dataset.phrasesBytes = String(reply.bytes);
+      }
+      if (phrasesState === 'loading') phrasesAnswered(reply.status === Status.result);
+    });
+  }
+
+  // Whether the data was there for a request that needed it: it may have come, or failed, since
+  // the choice. Once there, the service worker keeps it for use offline.
+  function phrasesAnswered(ok) {
+    if (ok && phrasesState !== 'ready') {
+      phrasesAre('ready');
+      keep(['opencc.txt']).then((kept) => {
+        if (kept) document.body.dataset.phrasesOffline = 'ready';
+      });
+    } else if (!ok) {
+      phrasesAre('failed', '词典没有下载成功：请联网后再选一次。', true);
+    }
+  }
+
+  // ------------------------------------------------------------------------------------------
   // Requests: what a generator would be given now.
 
   function classicalRequest() {
@@ -116,25 +158,33 @@
     if (checked('left-to-right')) flags |= Flag.leftToRight;
     return {
       generator: Generator.classical, text: input.value, argument: perColumn,
-      separator: $('separator').value, flags,
+      separator: $('separator').value, flags, standard: standard(),
     };
   }
 
   function slantedRequest() {
     const flags = checked('full-width-blanks') ? Flag.fullWidthBlanks : 0;
-    return { generator: Generator.slanted, text: input.value, argument: '', separator: '', flags };
+    return {
+      generator: Generator.slanted, text: input.value, argument: '', separator: '', flags,
+      standard: '',
+    };
   }
 
   const requestFor = (generator) =>
     generator === Generator.slanted ? slantedRequest() : classicalRequest();
   const sameRequest = (a, b) => a.generator === b.generator && a.flags === b.flags &&
-    a.argument === b.argument && a.separator === b.separator && a.text === b.text;
+    a.argument === b.argument && a.separator === b.separator && a.standard === b.standard &&
+    a.text === b.text;
 
   // What the output box holds: the request whose result it is (null: none), and how to draw
   // it. The last generator pressed is the one the preview follows.
   let basis = null;
   let boxStyle = null;
   let lastGenerator = Generator.classical;
+  // With a phrase standard, the converted text the box was laid out from and its guesses
+  // ({ at, length, chosen, source, candidates, cell }; null when the text was too long to look
+  // for them); null for any other result.
+  let boxPhrases = null;
 
   function styleOf(request, decorated = false) {
     const classical = request.generator === Generator.classical && !decorated;
@@ -179,9 +229,10 @@
       document.body.removeAttribute('aria-busy');
       busy = false;
     }
+    if (request.standard) phrasesAnswered(reply.status !== Status.phrasesUnavailable);
     if (reply.status === Status.result) {
       output.value = reply.text;
-      onResult();
+      onResult(reply);
       say('');
     } else {
       say('');
@@ -203,9 +254,12 @@
     if (busy) return;
     lastGenerator = generator;
     const request = requestFor(generator);
-    generate(request, () => {
+    if (request.standard) request.marks = true;  // the guesses, to mark in the preview
+    generate(request, (reply) => {
       basis = request;
       boxStyle = styleOf(request);
+      boxPhrases = request.standard ?
+        { request, converted: reply.converted, guesses: reply.guesses } : null;
     });
   }
   const classical = () => press(Generator.classical);
@@ -224,6 +278,7 @@
     };
     generate(request, () => {
       boxStyle = { kind: 'plain', rules: false };
+      boxPhrases = null;
     }, $('marker-status'));
   }
 
@@ -308,7 +363,7 @@
 
   function saveSettings() {
     const on = checked('chat');
-    const settings = { chat: on, picture: $('picture-theme').value };
+    const settings = { chat: on, picture: $('picture-theme').value, standard: $('standard').value };
     for (const id of kBoxes) {
       const held = on && kChatOptions.includes(id);
       settings[id] = held ? $(id).dataset.own === 'true' : checked(id);
@@ -336,8 +391,11 @@
     if (kRadios.includes(settings.marker)) {
       for (const id of kRadios) $(id).checked = id === settings.marker;
     }
-    const theme = $('picture-theme');
-    if ([...theme.options].some((o) => o.value === settings.picture)) theme.value = settings.picture;
+    const chosen = [['picture-theme', settings.picture], ['standard', settings.standard]];
+    for (const [id, value] of chosen) {
+      const select = $(id);
+      if ([...select.options].some((o) => o.value === value)) select.value = value;
+    }
     if (settings.chat === true) {
       $('chat').checked = true;
       chat();
@@ -356,7 +414,7 @@
 
   // Back to the window's initial states, as the page's own HTML gives them.
   function resetSettings() {
-    const defaults = { chat: false, picture: 'auto', marker: null };
+    const defaults = { chat: false, picture: 'auto', standard: '', marker: null };
     for (const id of kBoxes) defaults[id] = $(id).defaultChecked;
     for (const id of kTexts) defaults[id] = $(id).defaultValue;
     defaults.marker = kRadios.find((id) => $(id).defaultChecked) || null;
@@ -380,6 +438,7 @@
   let previewTimer = 0;
   let previewTurn = 0;    // answers to older requests are dropped
   let previews = 0;
+  let holdPlace = false;  // the next grid shown keeps the preview's scroll position
 
   function theme() {
     const chosen = $('picture-theme').value;
@@ -412,20 +471,32 @@
     canvas.height = Math.round(h * ratio);
     const ctx = canvas.getContext('2d');
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-    Grid.draw(ctx, shown.grid, style, kPreviewCell, preview.scrollLeft, preview.scrollTop, w, h);
+    Grid.draw(ctx, shown.grid, style, kPreviewCell, preview.scrollLeft, preview.scrollTop, w, h,
+              shown.marks);
   }
 
   // Shows a grid: a classical page starts at its right edge, where it is read from, unless its
   // first column stands at the left.
-  function show(text, style, started) {
-    shown = text === '' ? null : { grid: Grid.build(text), style };
+  function show(text, style, started, guesses = null) {
+    closeGuesses();
+    shown = text === '' ? null : { grid: Grid.build(text), style, marks: [], guessAt: new Map() };
+    if (shown && guesses) {
+      guesses.forEach((g, index) => {
+        const place = g.cell >= 0 ? Grid.locate(shown.grid, g.cell) : null;
+        if (!place) return;
+        shown.marks.push(place);
+        shown.guessAt.set(place.join(), index);
+      });
+    }
     drawPreview();
-    if (shown) {
+    if (shown && !holdPlace) {
       const rightToLeft = style.kind === 'classical' && !checked('left-to-right');
       preview.scrollLeft = rightToLeft ? preview.scrollWidth : 0;
       preview.scrollTop = 0;
     }
     document.body.dataset.previewMs = (performance.now() - started).toFixed(1);
+    holdPlace = false;
+    document.body.dataset.guesses = String(shown ? shown.marks.length : 0);
     document.body.dataset.previews = String(++previews);
   }
 
@@ -434,8 +505,11 @@
     clearTimeout(previewTimer);
     previewTurn++;
     if (output.value !== '' && !stale()) {
-      note('');
-      show(output.value, boxStyle || { kind: 'plain', rules: false }, performance.now());
+      const guesses = boxPhrases && boxPhrases.guesses;
+      show(output.value, boxStyle || { kind: 'plain', rules: false }, performance.now(), guesses);
+      const marked = shown ? shown.marks.length : 0;
+      note(boxPhrases && !guesses ? '文字较长，没有标出猜的字。' :
+        marked ? `下划线的 ${marked} 个字是猜的：点一下可以换。` : '');
       return;
     }
     previewTimer = setTimeout(livePreview, kPreviewDelayMs);
@@ -462,6 +536,84 @@
       show('', null, started);
     }
   }
+
+  // ------------------------------------------------------------------------------------------
+  // Guesses: a character that a phrase standard converted with no phrase to decide between its
+  // candidates is underlined in the preview; a tap lists the candidates, and the one chosen
+  // takes its place in the converted text, which is laid out again, so that the output box and
+  // the pictures hold it where the layout puts it.
+
+  const guessMenu = $('guess-menu');
+
+  function closeGuesses() {
+    if (guessMenu.hidden) return false;
+    guessMenu.hidden = true;
+    return true;
+  }
+
+  // The candidates of guess `index`, in a small menu under its cell.
+  function openGuesses(index, [row, cell]) {
+    const g = boxPhrases.guesses[index];
+    $('guess-caption').textContent = `“${g.source}”可以换成：`;
+    const choices = $('guess-choices');
+    choices.replaceChildren(...g.candidates.map((candidate) => {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = candidate;
+      b.setAttribute('aria-pressed', String(candidate === g.chosen));
+      b.addEventListener('click', () => {
+        closeGuesses();
+        choose(index, candidate);
+      });
+      return b;
+    }));
+    guessMenu.hidden = false;
+    const box = Grid.cellBox(shown.grid, { ...shown.style, theme: theme() }, kPreviewCell, row,
+                             cell);
+    const area = guessMenu.offsetParent.getBoundingClientRect();
+    const at = canvas.getBoundingClientRect();
+    const left = at.left - area.left + box.x - preview.scrollLeft;
+    const top = at.top - area.top + box.y + box.height - preview.scrollTop + 2;
+    guessMenu.style.left = `${Math.max(0, Math.min(left, area.width - guessMenu.offsetWidth))}px`;
+    guessMenu.style.top = `${top}px`;
+    choices.querySelector('[aria-pressed="true"]')?.focus();
+  }
+
+  function choose(index, candidate) {
+    const p = boxPhrases;
+    const g = p && p.guesses[index];
+    if (!g || candidate === g.chosen) return;
+    const converted = p.converted.slice(0, g.at) + candidate + p.converted.slice(g.at + g.length);
+    const shift = candidate.length - g.length;
+    const guesses = p.guesses.map((x, i) => (i === index ? { ...x, chosen: candidate,
+      length: candidate.length } : i > index ? { ...x, at: x.at + shift } : x));
+    const request = { ...p.request, text: converted, converted: true, guesses };
+    generate(request, (reply) => {
+      boxPhrases = { request: p.request, converted, guesses: reply.guesses };
+      holdPlace = true;  // the preview stays where the choice was made
+    });
+  }
+
+  preview.addEventListener('click', (e) => {
+    if (!shown || !shown.marks.length || !boxPhrases || busy) return;
+    const at = canvas.getBoundingClientRect();
+    const place = Grid.cellAt(shown.grid, { ...shown.style, theme: theme() }, kPreviewCell,
+                              e.clientX - at.left + preview.scrollLeft,
+                              e.clientY - at.top + preview.scrollTop);
+    const index = place ? shown.guessAt.get(place.join()) : undefined;
+    if (index === undefined) {
+      closeGuesses();
+    } else {
+      openGuesses(index, place);
+    }
+  });
+  document.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape') closeGuesses();
+  });
+  preview.addEventListener('scroll', closeGuesses, { passive: true });
+  document.addEventListener('pointerdown', (e) => {
+    if (!guessMenu.contains(e.target) && !preview.contains(e.target)) closeGuesses();
+  });
 
   // Something that the result depends on changed: the box may be old now, the preview follows.
   function changed(remember = true) {
@@ -560,15 +712,19 @@
   // ------------------------------------------------------------------------------------------
   // Offline: a service worker keeps the page and the engine build this browser runs.
 
-  function keepOffline(build) {
-    if (!('serviceWorker' in navigator) || fromFile) return;
-    navigator.serviceWorker.ready.then((registration) => {
+  // Asks the service worker to keep files it does not hold yet; whether it did.
+  function keep(files) {
+    if (!('serviceWorker' in navigator) || fromFile) return Promise.resolve(false);
+    return navigator.serviceWorker.ready.then((registration) => new Promise((done) => {
       const channel = new MessageChannel();
-      channel.port1.onmessage = ({ data }) => {
-        if (data) document.body.dataset.offline = 'ready';
-      };
-      registration.active.postMessage(
-          { keep: [`quillora-${build}.js`, `quillora-${build}.wasm`] }, [channel.port2]);
+      channel.port1.onmessage = ({ data }) => done(!!data);
+      registration.active.postMessage({ keep: files }, [channel.port2]);
+    }));
+  }
+
+  function keepOffline(build) {
+    keep([`quillora-${build}.js`, `quillora-${build}.wasm`]).then((kept) => {
+      if (kept) document.body.dataset.offline = 'ready';
     });
   }
   if ('serviceWorker' in navigator && !fromFile) {
@@ -581,6 +737,7 @@
   // Events.
 
   loadSettings();
+  if ($('standard').value !== '') loadPhrases();
 
   $('转换').addEventListener('click', classical);
   $('斜字').addEventListener('click', slanted);
@@ -616,9 +773,14 @@
     $(id).addEventListener('input', saveSettings);
   }
   output.addEventListener('input', () => {
+    boxPhrases = null;  // the box no longer holds the layout the guesses were found in
     markStale();
     clearTimeout(previewTimer);
     previewTimer = setTimeout(showPreview, kPreviewDelayMs);
+  });
+  $('standard').addEventListener('change', () => {
+    if ($('standard').value !== '') loadPhrases();
+    changed();
   });
   $('picture-theme').addEventListener('change', () => {
     saveSettings();

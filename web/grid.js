@@ -85,7 +85,34 @@ self.QuilloraGrid = (() => {
     const rows = lines.map(row);
     let width = 0;
     for (const r of rows) width = Math.max(width, r.xs[r.count]);
-    return { rows, width, rules: null };
+    // Where each row starts in the text, to find a place of the text in the grid.
+    const starts = new Float64Array(rows.length);
+    for (let y = 1; y < rows.length; y++) starts[y] = starts[y - 1] + lines[y - 1].length + 1;
+    return { rows, width, rules: null, starts };
+  }
+
+  // The cell that holds UTF-16 unit `index` of the text the grid was built from: [row, cell], or
+  // null for a line break or a place past the end.
+  function locate(grid, index) {
+    let lo = 0;
+    let hi = grid.rows.length;
+    while (hi - lo > 1) {
+      const mid = (lo + hi) >> 1;
+      if (grid.starts[mid] <= index) lo = mid;
+      else hi = mid;
+    }
+    const r = grid.rows[lo];
+    const at = index - (r ? grid.starts[lo] : 0);
+    if (!r || at < 0 || at >= r.text.length) return null;
+    if (!r.starts) return [lo, at];
+    let i = 0;
+    let j = r.count;
+    while (j - i > 1) {
+      const mid = (i + j) >> 1;
+      if (r.starts[mid] <= at) i = mid;
+      else j = mid;
+    }
+    return [lo, i];
   }
 
   // The halves at which every row has a cell boundary, inside the grid: where the classical
@@ -102,14 +129,15 @@ self.QuilloraGrid = (() => {
 
   // Styles: the classical page (paper, a frame, rules between the columns) for the classical
   // layout, plain for the rest; each light or dark.
+  // `mark` underlines the preview's guessed characters (never drawn in a picture).
   const kColours = {
     classical: {
-      light: { ground: '#f6efdf', ink: '#1f1a14', rule: '#b5432f' },
-      dark: { ground: '#24211c', ink: '#ece2cc', rule: '#a65a45' },
+      light: { ground: '#f6efdf', ink: '#1f1a14', rule: '#b5432f', mark: '#1b5fd0' },
+      dark: { ground: '#24211c', ink: '#ece2cc', rule: '#a65a45', mark: '#6fb0ff' },
     },
     plain: {
-      light: { ground: '#ffffff', ink: '#111111', rule: null },
-      dark: { ground: '#16171a', ink: '#ececec', rule: null },
+      light: { ground: '#ffffff', ink: '#111111', rule: null, mark: '#1b5fd0' },
+      dark: { ground: '#16171a', ink: '#ececec', rule: null, mark: '#6fb0ff' },
     },
   };
   const kFonts = {
@@ -141,9 +169,29 @@ self.QuilloraGrid = (() => {
     };
   }
 
+  // The box of cell i of row y, in the picture's pixels: { x, y, width, height }.
+  function cellBox(grid, style, cell, y, i) {
+    const g = geometry(grid, style, cell);
+    const r = grid.rows[y];
+    return { x: g.left + r.xs[i] * g.half, y: g.top + y * cell,
+             width: (r.xs[i + 1] - r.xs[i]) * g.half, height: cell };
+  }
+
+  // The cell at (x, y) of the picture's pixels: [row, cell], or null between cells.
+  function cellAt(grid, style, cell, x, y) {
+    const g = geometry(grid, style, cell);
+    const row = Math.floor((y - g.top) / cell);
+    const half = Math.floor((x - g.left) / g.half);
+    const r = grid.rows[row];
+    if (!r || half < 0 || half >= r.xs[r.count]) return null;
+    const i = firstCell(r, half);
+    return i < r.count ? [row, i] : null;
+  }
+
   // Draws the part of the grid inside [x0, x0 + w) × [y0, y0 + h) of the picture's own pixels
-  // onto a 2D context whose origin is the picture's (x0, y0).
-  function draw(ctx, grid, style, cell, x0 = 0, y0 = 0, w = Infinity, h = Infinity) {
+  // onto a 2D context whose origin is the picture's (x0, y0); `marks` ([row, cell] each) are
+  // underlined.
+  function draw(ctx, grid, style, cell, x0 = 0, y0 = 0, w = Infinity, h = Infinity, marks = null) {
     const g = geometry(grid, style, cell);
     const c = g.colours;
     ctx.save();
@@ -183,6 +231,19 @@ self.QuilloraGrid = (() => {
         if (text === ' ' || text === '\t' || text === '\u3000') continue;
         const cx = g.left + ((r.xs[i] + r.xs[i + 1]) / 2) * g.half;
         ctx.fillText(text, cx, cy);
+      }
+    }
+    if (marks && marks.length) {
+      ctx.fillStyle = c.mark;
+      const thick = Math.max(2, Math.round(cell / 12));
+      const inset = Math.round(cell / 10);
+      for (const [y, i] of marks) {
+        if (y < first || y >= last) continue;
+        const r = grid.rows[y];
+        const left = g.left + r.xs[i] * g.half;
+        const right = g.left + r.xs[i + 1] * g.half;
+        if (right < x0 || left > x0 + w) continue;
+        ctx.fillRect(left + inset, g.top + (y + 1) * cell - thick, right - left - 2 * inset, thick);
       }
     }
     ctx.restore();
@@ -245,5 +306,5 @@ self.QuilloraGrid = (() => {
     return out.join('\n') + '\n';
   }
 
-  return { build, draw, size, svg, rules };
+  return { build, draw, size, svg, rules, locate, cellBox, cellAt };
 })();

@@ -9,6 +9,7 @@ port, and ends.
 import errno
 import functools
 import http.server
+import os
 import socket
 import sys
 
@@ -22,6 +23,7 @@ TYPES = {
     ".png": "image/png",
     ".svg": "image/svg+xml",
     ".webmanifest": "application/manifest+json",
+    ".txt": "text/plain; charset=utf-8",
 }
 
 USAGE = "usage: tools/run-web [--host ADDR] [PORT]"
@@ -33,6 +35,22 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def end_headers(self):
         self.send_header("Cache-Control", "no-cache")  # a rebuilt page shows at once
         super().end_headers()
+
+    def send_head(self):
+        """A file with a gzipped copy beside it (FILE.gz, as the phrase data has) goes out as
+        that copy to a browser that takes gzip, as static hosts send precompressed files."""
+        path = self.translate_path(self.path)
+        accepts = "gzip" in self.headers.get("Accept-Encoding", "")
+        if not accepts or not os.path.isfile(path + ".gz") or self.path.endswith("/"):
+            return super().send_head()
+        f = open(path + ".gz", "rb")
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+        self.end_headers()
+        return f
 
     def log_message(self, format, *args):
         pass

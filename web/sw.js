@@ -1,5 +1,6 @@
-// The page's service worker: keeps the page and the engine build the browser runs, so that the
-// page installs and opens without a network once it has been opened. gen-service-worker.py
+// The page's service worker: keeps the page, the engine build the browser runs and, once a phrase
+// standard has been chosen, the phrase data, so that the page installs and opens without a
+// network once it has been opened. gen-service-worker.py
 // writes the cache's name (the version and a hash of the built files) and the page's files.
 'use strict';
 
@@ -24,8 +25,11 @@ self.addEventListener('message', (event) => {
   const { keep } = event.data || {};
   if (!Array.isArray(keep)) return;
   const [port] = event.ports;
-  event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(keep))
-    .then(() => port && port.postMessage(true), () => port && port.postMessage(false)));
+  // Files fetched through this worker are kept already: only the others are fetched again.
+  event.waitUntil(caches.open(kCache).then(async (cache) => {
+    const kept = await Promise.all(keep.map((name) => cache.match(name)));
+    await cache.addAll(keep.filter((_, i) => !kept[i]));
+  }).then(() => port && port.postMessage(true), () => port && port.postMessage(false)));
 });
 
 // Kept files first, the network for the rest, which is kept too. A query such as ?portable

@@ -162,6 +162,8 @@ TEST(ConvertTest, GuessesInPiecesAreTheGuessesOfTheWhole) {
         EXPECT_EQ(pieces[g].chosen, whole[g].chosen);
         EXPECT_EQ(pieces[g].candidates, whole[g].candidates);
         EXPECT_EQ(text.substr(whole[g].offset, whole[g].source.size()), whole[g].source);
+        EXPECT_EQ(pieces[g].result_offset, whole[g].result_offset);
+        EXPECT_EQ(out.substr(whole[g].result_offset, whole[g].chosen.size()), whole[g].chosen);
       }
     }
   }

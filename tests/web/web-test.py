@@ -8,6 +8,9 @@ and Selenium, types and pastes texts, presses the generators and options, and co
 box with what the command QUILLORA writes for the same text and options: a table of cases, texts
 drawn at random, and a 1 MB paste, on the SIMD build and on the portable one. Checks the controls
 against the window's control table (CONTROL_TABLE, the C++ header) and the small commands.
+With a phrase standard chosen beside 繁体, holds 古文转换 to the command's `classical --convert`,
+checks that the phrase data is fetched only then, and taps the guesses underlined in the preview
+where a literal reference of the layout puts them, choosing a candidate.
 
 Measures the output box as rendered: the place of every cell of rows where punctuation meets,
 of the default blanks and of the staircase, read from the box's own text (Range rectangles), in
@@ -43,7 +46,7 @@ from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
 import serve  # noqa: E402  (the page's own small server)
@@ -106,6 +109,8 @@ def classical_args(state):
         args.append("--per-column=" + state["per_column"])
     if not state["选择框3"]:
         args.append("--no-traditional")
+    elif state["standard"]:
+        args.append("--convert=" + state["standard"])
     if state["选择框1"]:
         args.append("--remove-spaces")
     if not state["选择框2"]:
@@ -131,9 +136,10 @@ def slant_args(state):
 # The page.
 
 class Page:
-    def __init__(self, driver, base):
+    def __init__(self, driver, base, site=None):
         self.d = driver
         self.base = base
+        self.site = site
 
     def open(self, query=""):
         if self.d.current_url.startswith(self.base):
@@ -218,6 +224,12 @@ class Page:
             key = "per_column" if id_ == "编辑框3" else "separator"
             if self.value(id_) != state[key]:
                 self.type_into(id_, state[key])
+        if self.value("standard") != state["standard"]:
+            self.choose_standard(state["standard"])
+
+    def choose_standard(self, name):
+        """Chooses a standard beside 繁体 as a user does, from the drop-down list."""
+        Select(self.el("standard")).select_by_value(name)
 
     def scripted(self, text, generator, state, marker):
         """The same steps as a user's, clicks and all, from a script in one round trip: the
@@ -242,6 +254,10 @@ class Page:
               if (state.chat) box('chat').click();
               box('编辑框3').value = state.per_column;
               box('separator').value = state.separator;
+              if (box('standard').value !== state.standard) {
+                box('standard').value = state.standard;
+                box('standard').dispatchEvent(new Event('change'));
+              }
               await navigator.clipboard.writeText(text);
               box('编辑框1').value = sentinel;
               box('按钮2').click();
@@ -332,7 +348,8 @@ def cell_misplacements(rows, em, tolerance, equal_rows=True):
 
 
 def default_state(**changes):
-    state = {"选择框1": False, "选择框2": True, "选择框3": True, "per_column": "5", "separator": ""}
+    state = {"选择框1": False, "选择框2": True, "选择框3": True, "per_column": "5", "separator": "",
+             "standard": ""}
     state.update({id_: False for id_ in LAYOUT_BOXES})
     state.update(changes)
     return state
@@ -972,7 +989,8 @@ def check_pictures(page, downloads, shots):
 def check_settings(page):
     """Every option is remembered across a reload, the texts are not; 恢复默认设置 forgets."""
     page.set_options(default_state(**{"选择框3": False, "选择框2": False, "per_column": "7",
-                                      "vertical-punctuation": True, "separator": "｜"}))
+                                      "vertical-punctuation": True, "separator": "｜",
+                                      "standard": "s2hk"}))
     page.el("chat").click()
     if page.el("分组框1").get_attribute("hidden") is not None:
         page.el("按钮4").click()
@@ -987,8 +1005,9 @@ def check_settings(page):
         const e = id => document.getElementById(id);
         return [e('选择框1').checked, e('选择框2').checked, e('选择框3').checked, e('chat').checked,
                 e('编辑框3').value, e('separator').value, e('单选框2').checked, e('编辑框4').value,
-                e('picture-theme').value, e('编辑框1').value, e('编辑框2').value];""")
-    check(kept == [False, False, False, True, "7", "｜", True, "★", "dark", "", ""],
+                e('picture-theme').value, e('standard').value, e('编辑框1').value,
+                e('编辑框2').value];""")
+    check(kept == [False, False, False, True, "7", "｜", True, "★", "dark", "s2hk", "", ""],
           f"after a reload the settings and texts are {kept}")
     page.el("chat").click()
     own = page.js("return arguments[0].map(id => document.getElementById(id).checked)",
@@ -999,17 +1018,22 @@ def check_settings(page):
     options = page.options()
     check(options == {k: default_state()[k] for k in options}
           and page.value("编辑框3") == "5" and page.value("separator") == ""
+          and page.value("standard") == ""
           and page.js("return document.getElementById('单选框1').checked"),
           "恢复默认设置 does not bring back the initial states")
 
 
 def check_offline(page, command, server):
-    """After a visit, with the network cut (Chromium's offline conditions, and the server gone),
-    a reload shows a working page."""
+    """After a visit in which a phrase standard was chosen, with the network cut (Chromium's
+    offline conditions, and the server gone), a reload shows a working page that converts by
+    the table and by the standard."""
     page.open()
     page.wait(lambda: page.js("return document.body.dataset.offline === 'ready' &&"
                               " !!navigator.serviceWorker.controller"), 20,
               "the service worker to keep the page")
+    page.choose_standard("s2twp")
+    page.wait(lambda: page.js("return document.body.dataset.phrasesOffline") == "ready", 30,
+              "the service worker to keep the phrase data")
     page.d.execute_cdp_cmd("Network.enable", {})
     page.d.execute_cdp_cmd("Network.emulateNetworkConditions", {
         "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
@@ -1019,6 +1043,8 @@ def check_offline(page, command, server):
     check(page.js("return navigator.onLine") is False, "the browser is not offline")
     run_case(page, command, "offline, the defaults", "床前明月光，疑是地上霜。", "classical",
              default_state())
+    run_case(page, command, "offline, a phrase standard", "鼠标和打印机的软件，头发发财。",
+             "classical", default_state(standard="s2twp"))
 
 
 def check_extras(page, command, site):
@@ -1067,7 +1093,7 @@ def check_extras(page, command, site):
 
 
 # Every option and the element of its hint.
-HINTED = ["选择框1", "选择框3", "选择框2", "编辑框3", "chat", "full-width-blanks",
+HINTED = ["选择框1", "选择框3", "standard", "选择框2", "编辑框3", "chat", "full-width-blanks",
           "vertical-punctuation", "line-columns", "left-to-right", "separator", "美化", "编辑框4",
           "picture-theme", "转换"]
 
@@ -1111,10 +1137,12 @@ def preview_budget(page):
 
 def check_sizes(site):
     """The bytes a browser fetches on a first visit, gzipped, for each build: every file of the
-    page (all of which its service worker keeps) and one build of the engine."""
+    page (all of which its service worker keeps) and one build of the engine; the phrase data,
+    fetched only once a phrase standard is chosen, apart."""
     def gz(name):
         return len(gzip.compress(open(os.path.join(site, name), "rb").read(), 9))
-    files = [f for f in os.listdir(site) if not f.startswith("quillora-")]
+    files = [f for f in os.listdir(site)
+             if not f.startswith("quillora-") and not f.startswith(PHRASE_FILE)]
     page = sum(gz(f) for f in files)
     print(f"the page's own files ({len(files)}): {page / 1024:.1f} KiB gzipped")
     for build in ("simd", "portable"):
@@ -1124,6 +1152,337 @@ def check_sizes(site):
         check(total <= TRANSFER_LIMIT, f"the page with the {build} build is {total} bytes gzipped")
 
 
+# ---------------------------------------------------------------------------------------------
+# Phrase standards: the choice beside 繁体, its data fetched on demand, the command's law, and
+# the guesses marked in the preview.
+
+PHRASE_FILE = "opencc.txt"
+STANDARDS = ["s2t", "s2tw", "s2twp", "s2hk"]
+PREVIEW_CELL = 24  # the preview's cell in CSS pixels, as app.js draws it
+
+
+class Served:
+    """What the test's server was asked for, and a fault it can be told to make: the phrase data
+    refused (404) or sent late."""
+    def __init__(self):
+        self.paths = []
+        self.refuse = False
+        self.delay = 0
+
+
+def logging_handler(served):
+    class Handler(serve.Handler):
+        def log_message(self, format, *args):
+            served.paths.append(self.path)
+
+        def send_head(self):
+            if self.path.split("?")[0].endswith("/" + PHRASE_FILE):
+                if served.refuse:
+                    self.send_error(404)
+                    return None
+                time.sleep(served.delay)
+            return super().send_head()
+    return Handler
+
+
+def standard_menu(header):
+    """[(name, caption)] of the window's 繁体标准 submenu, from layout-menu.h beside the control
+    table."""
+    source = open(os.path.join(os.path.dirname(header), "layout-menu.h"), encoding="utf-8").read()
+    body = source[source.index("kStandardMenu = {{"):]
+    body = body[:body.index("}};")]
+    menu = []
+    for name, caption in re.findall(r'\{"([^"]*)",\s*((?:"[^"]*"\s*)+)\}', body):
+        literal = "".join(re.findall(r'"([^"]*)"', caption))
+        raw = re.sub(rb"\\x([0-9A-Fa-f]{2})", lambda m: bytes([int(m.group(1), 16)]),
+                     literal.encode("utf-8"))
+        menu.append([name, raw.decode("gbk")])
+    return menu
+
+
+def check_standard_choice(page, header):
+    """The choice beside 繁体 has the window's entries, captions and order, the table first and
+    chosen."""
+    want = standard_menu(header)
+    shown = page.js("return [...document.getElementById('standard').options]"
+                    ".map(o => [o.value, o.textContent.trim(), o.selected])")
+    check(len(want) == 5 and [o[:2] for o in shown] == want and shown[0][2],
+          f"the standards offered are {shown}, not the window's {want}, the first chosen")
+
+
+def phrases_state(page):
+    return page.js("return document.body.dataset.phrases || null")
+
+
+def check_phrase_data(page, command, served):
+    """The phrase data is fetched only when a standard is chosen, with a word while it comes and
+    when it cannot come (a press without it says so too); the size of that load is printed."""
+    check(not any(PHRASE_FILE in p for p in served.paths) and phrases_state(page) is None,
+          "the phrase data was fetched before a standard was chosen")
+    served.refuse = True
+    page.set_options(default_state())
+    page.choose_standard("s2t")
+    page.wait(lambda: phrases_state(page) == "failed", 20, "the fetch of the phrase data to fail")
+    said = page.js("const e = document.getElementById('standard-status');"
+                   " return [e.textContent, e.getBoundingClientRect().height > 0]")
+    check("词典" in said[0] and said[1], f"a failed fetch of the phrase data says {said}")
+    page.type_into("编辑框1", "干，后")
+    page.press("转换")
+    told(page, "a press without the phrase data", "status", "转换", "词典没有下载成功")
+
+    served.refuse = False
+    served.delay = 1  # seconds: long enough to see the word while it comes
+    before = len(served.paths)
+    page.choose_standard("s2tw")
+    page.wait(lambda: phrases_state(page) == "loading", 5, "the phrase data to be on its way")
+    said = page.el("standard-status").text
+    check("正在下载词典" in said, f"while the phrase data comes the page says {said!r}")
+    page.wait(lambda: phrases_state(page) == "ready", 30, "the phrase data")
+    delay_ms, served.delay = served.delay * 1000, 0
+    check(page.el("standard-status").text == "", "a word about the phrase data stays once it came")
+    fetched = [p for p in served.paths[before:] if PHRASE_FILE in p]
+    check(len(fetched) == 1, f"the phrase data was fetched as {fetched}")
+    raw = os.path.getsize(os.path.join(page.site, PHRASE_FILE))
+    gz = os.path.getsize(os.path.join(page.site, PHRASE_FILE + ".gz"))
+    ms = float(page.js("return document.body.dataset.phrasesMs"))
+    print(f"phrase data, fetched when a phrase standard is first chosen: {raw / 1024:.0f} KiB,"
+          f" {gz / 1024:.0f} KiB gzipped as served; fetched and read in {ms - delay_ms:.0f} ms"
+          f" after the server's delay of {delay_ms:.0f} ms")
+    run_case(page, command, "the press after the failed fetch", "干，后", "classical",
+             default_state(standard="s2tw"))
+
+
+# Texts where words decide (the README's and the conversion issue's examples), a poem, and
+# punctuation the other options turn.
+PHRASE_CASES = [
+    ("words decide", "头发发财，干净干部，里面，皇后，一只手表，理发", "s2t", default_state()),
+    ("the README's sentence, 3 a column", "后来他说：“这里的面很好吃。”", "s2t",
+     default_state(per_column="3")),
+    ("Taiwan's words, for a chat", "鼠标和打印机的软件\n内存不足，请重启", "s2twp",
+     default_state(chat=True)),
+    ("Hong Kong, a separator, half width", "台风后，他们在里面吃面。ABC 123", "s2hk",
+     default_state(separator="｜", 选择框2=False, 选择框1=True)),
+    ("Taiwan, line columns left to right", POEM, "s2tw",
+     default_state(**{"line-columns": True, "left-to-right": True, "per_column": ""})),
+    ("繁体 off: the standard waits", "头发发财，干净干部", "s2t", default_state(选择框3=False)),
+]
+
+
+def check_phrase_law(page, command, rng, count, build=""):
+    """With 繁体 and a phrase standard, 古文转换 is the command's `classical --convert NAME`, byte
+    for byte: the cases above, and random texts and options for every standard."""
+    for name, text, standard, state in PHRASE_CASES:
+        state = dict(state, standard=standard)
+        run_case(page, command, f"{build}{name} ({standard})", text, "classical", state, "paste",
+                 None, False)
+    for i in range(count):
+        text, _, state, _ = random_case(rng)
+        state["选择框3"] = True
+        state["standard"] = rng.choice(STANDARDS)
+        scripted_case(page, command, f"{build}{state['standard']}, random text {i} ({text!r})",
+                      text, "classical", state, None)
+
+
+def ambiguities(command, standard, text):
+    r = subprocess.run([command.path, "convert", "-c", standard, "--ambiguities"],
+                       input=text.encode("utf-8"), capture_output=True, check=True)
+    return [json.loads(line) for line in r.stdout.decode("utf-8").splitlines()]
+
+
+def underlines(page):
+    """The underlines drawn in the preview, in the colour the page marks guesses with: [x0, x1,
+    y0, y1] each, in CSS pixels of the canvas, read from its pixels."""
+    return page.js("""
+        const canvas = document.querySelector('#preview canvas');
+        const { data, width, height } =
+            canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+        const mark = arguments[0];
+        const lines = [];
+        const open = new Map();  // "x0,x1" -> the line that ran that way on the row above
+        for (let y = 0; y < height; y++) {
+          for (let x = 0; x < width; x++) {
+            const marked = (i) => [0, 1, 2].every(c => data[(y * width + i) * 4 + c] === mark[c]);
+            if (!marked(x)) continue;
+            let end = x;
+            while (end + 1 < width && marked(end + 1)) end++;
+            const key = `${x},${end}`;
+            let line = open.get(key);
+            if (line && line[3] === y - 1) {
+              line[3] = y;
+            } else {
+              line = [x, end, y, y];
+              lines.push(line);
+              open.set(key, line);
+            }
+            x = end;
+          }
+        }
+        const r = devicePixelRatio;
+        return lines.map(([x0, x1, y0, y1]) => [x0 / r, (x1 + 1) / r, y0 / r, (y1 + 1) / r]);
+        """, [0x1b, 0x5f, 0xd0])
+
+
+def tap(page, x, y):
+    """A tap at (x, y) of the viewport, as the mouse gives it."""
+    for kind in ("mousePressed", "mouseReleased"):
+        page.d.execute_cdp_cmd("Input.dispatchMouseEvent", {
+            "type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
+
+
+def guess_menu(page):
+    """What the guess menu shows: None when hidden, else its caption, its candidates and the one
+    pressed."""
+    return page.js("""
+        const menu = document.getElementById('guess-menu');
+        if (menu.hidden) return null;
+        const buttons = [...document.querySelectorAll('#guess-choices button')];
+        return [document.getElementById('guess-caption').textContent,
+                buttons.map(b => b.textContent),
+                buttons.filter(b => b.getAttribute('aria-pressed') === 'true')
+                    .map(b => b.textContent)];""")
+
+
+def close_guess_menu(page):
+    ActionChains(page.d).send_keys("\ue00c").perform()  # Escape
+    check(guess_menu(page) is None, "Escape leaves the guess menu open")
+
+
+def cell_point(page, index):
+    """The viewport point at the middle of the preview's cell that holds the output box's UTF-16
+    unit `index`, by the page's grid; the preview scrolled to show it."""
+    return page.js("""
+        const [index, cell] = arguments;
+        const grid = QuilloraGrid.build(document.getElementById('编辑框2').value);
+        const place = QuilloraGrid.locate(grid, index);
+        const style = { kind: 'classical', rules: true, theme: 'light' };
+        const box = QuilloraGrid.cellBox(grid, style, cell, ...place);
+        const preview = document.getElementById('preview');
+        preview.scrollIntoView({ block: 'center' });
+        preview.scrollLeft = box.x - preview.clientWidth / 2;
+        preview.scrollTop = box.y - preview.clientHeight / 2;
+        preview.dispatchEvent(new Event('scroll'));
+        return new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => {
+          const at = preview.querySelector('canvas').getBoundingClientRect();
+          done([at.left + box.x - preview.scrollLeft + box.width / 2,
+                at.top + box.y - preview.scrollTop + box.height / 2]);
+        })));""", index, PREVIEW_CELL)
+
+
+def classical_places(converted, per_column):
+    """A literal reference of the classical layout's places, for a text of characters that are a
+    cell each, with the defaults (line breaks removed, right to left, two-space blanks, one
+    column more than the whole columns the text fills): the result, and for each character of
+    `converted` (line breaks excepted) the UTF-16 index of its cell in the result."""
+    cells = [(i, ch) for i, ch in enumerate(converted) if ch != "\n"]
+    columns = len(cells) // per_column + 1
+    rows, where = [], {}
+    at = 0
+    for r in range(per_column):
+        row = ""
+        for j in reversed(range(columns)):
+            k = j * per_column + r
+            if k < len(cells):
+                where[cells[k][0]] = at + len(row)
+                row += cells[k][1]
+            else:
+                row += "  "
+        rows.append(row)
+        at += len(row) + 1
+    return "".join(row + "\n" for row in rows), where
+
+
+def check_guesses(page, command, downloads, shots):
+    """A guess is underlined where the layout puts its character; a tap lists its candidates;
+    choosing one changes that character in the output box and in the picture."""
+    # Two guesses in a column: each underline is a guess, and a tap just above it opens that
+    # guess's candidates.
+    text = "干，后"
+    page.set_options(default_state(standard="s2t"))
+    page.paste(text)
+    page.press("转换")
+    want = ambiguities(command, "s2t", text)
+    page.wait(lambda: page.js("return document.body.dataset.guesses") == str(len(want)), 10,
+              "the guesses to be marked")
+    page.js("document.getElementById('preview').scrollIntoView({block: 'center'})")
+    lines = sorted(underlines(page), key=lambda u: u[2])
+    check(len(lines) == len(want) == 2, f"{len(lines)} underlines drawn for the guesses {want}")
+    at = page.js("const r = document.querySelector('#preview canvas').getBoundingClientRect();"
+                 " return [r.left, r.top]")
+    for line, guess in zip(lines, want):
+        tap(page, at[0] + (line[0] + line[1]) / 2, at[1] + line[2] - PREVIEW_CELL / 2)
+        menu = guess_menu(page)
+        check(menu is not None and guess["source"] in menu[0] and menu[1] == guess["candidates"]
+              and menu[2] == [guess["chosen"]],
+              f"a tap on the underline of {guess} shows {menu}")
+        close_guess_menu(page)
+
+    # A longer text in columns of 4: every guess found where the layout puts it; one chosen.
+    rng = random.Random(22)
+    pieces = ["干", "后", "发", "面", "只", "里", "系", "台", "钟", "于", "了", "他", "说", "，", "。"]
+    text = "".join(rng.choice(pieces) for _ in range(44))
+    converted = command.run(["convert", "-c", "s2t"], text)
+    want = ambiguities(command, "s2t", text)
+    if not check(len(converted) == len(text) and len(want) > 8,
+                 f"the guess text converts to {converted!r} with {len(want)} guesses"):
+        return
+    expected, where = classical_places(converted, 4)
+    state = default_state(standard="s2t", per_column="4")
+    page.set_options(state)
+    page.paste(text)
+    page.press("转换")
+    compare("the guess text", page.value("编辑框2"), expected, SENTINEL)
+    page.wait(lambda: page.js("return document.body.dataset.guesses") == str(len(want)), 10,
+              "the guesses to be marked")
+    for guess in want:
+        x, y = cell_point(page, where[guess["column"] - 1])
+        tap(page, x, y)
+        menu = guess_menu(page)
+        check(menu is not None and guess["source"] in menu[0] and menu[1] == guess["candidates"]
+              and menu[2] == [guess["chosen"]],
+              f"a tap on the cell of {guess} shows {menu}")
+        close_guess_menu(page)
+
+    # The last guess with a candidate found nowhere else in the text: chosen, it takes the
+    # guess's place in the converted text, which the command lays out again.
+    guess = next(g for g in reversed(want)
+                 if any(c not in converted for c in g["candidates"]))
+    candidate = next(c for c in guess["candidates"] if c not in converted)
+    x, y = cell_point(page, where[guess["column"] - 1])
+    tap(page, x, y)
+    before = page.runs()
+    page.js("[...document.querySelectorAll('#guess-choices button')]"
+            ".find(b => b.textContent === arguments[0]).click()", candidate)
+    page.wait(lambda: page.runs() > before, 10, "the layout with the candidate chosen")
+    k = guess["column"] - 1
+    chosen = converted[:k] + candidate + converted[k + 1:]
+    compare(f"{guess['source']} chosen as {candidate}", page.value("编辑框2"),
+            command.run(["classical", "--no-traditional", "-n", "4"], chosen), SENTINEL)
+    check(not marked_old(page), "a candidate chosen marks the box as old")
+    page.wait(lambda: page.js("return document.body.dataset.guesses") == str(len(want)), 10,
+              "the guesses to be marked again")
+    x, y = cell_point(page, where[k])
+    tap(page, x, y)
+    menu = guess_menu(page)
+    check(menu is not None and menu[2] == [candidate], f"the chosen guess's menu shows {menu}")
+    close_guess_menu(page)
+    svg = ET.fromstring(download(page, "save-svg", downloads, "quillora.svg"))
+    drawn = "".join(t.text for t in svg.iter("{http://www.w3.org/2000/svg}text"))
+    check(candidate in drawn, f"the picture does not hold the candidate {candidate} chosen")
+
+    # Photographs of a guess's candidates, at desktop and phone width, light and dark.
+    for size, name in ((DESKTOP, "desktop"), (PHONE, "phone")):
+        page.d.set_window_size(*size)
+        for on in (False, True):
+            dark(page, on)
+            tap(page, *cell_point(page, where[k]))
+            page.d.save_screenshot(os.path.join(shots, f"{name}-{'dark' if on else 'light'}"
+                                                       "-guess.png"))
+            close_guess_menu(page)
+    dark(page, False)
+    page.d.set_window_size(*DESKTOP)
+    page.choose_standard("")
+
+
 def check_only_local(page):
     elsewhere = page.js("""
         return performance.getEntriesByType('resource').map(e => e.name)
@@ -1131,10 +1490,11 @@ def check_only_local(page):
     check(not elsewhere, f"the page loaded {elsewhere}")
 
 
-def megabyte(page, command, text, build):
-    """Lays out 1 MB with the defaults, three times, printing how long each press took to show
-    its result (a figure to read, not a limit), and compares the result with the command's."""
-    state = default_state()
+def megabyte(page, command, text, build, standard=""):
+    """Lays out 1 MB with the defaults (and a phrase standard), three times, printing how long
+    each press took to show its result (a figure to read, not a limit), and compares the result
+    with the command's."""
+    state = default_state(standard=standard)
     page.set_options(state)
     page.paste(text)
     times = []
@@ -1147,10 +1507,12 @@ def megabyte(page, command, text, build):
     want = command.run(classical_args(state), text)
     command_ms = (time.monotonic() - started) * 1000
     shown, engine = (sorted(t[i] for t in times)[1] for i in (0, 1))
-    print(f"1 MB paste ({len(text.encode('utf-8'))} bytes), 古文转换, {build} build: from the press"
-          f" to the result drawn {times[0][0]:.0f} ms the first time, {shown:.0f} ms the median of"
-          f" 3; the engine {engine:.0f} ms of it (the command, run whole: {command_ms:.0f} ms)")
-    compare(f"1 MB, {build}", page.value("编辑框2"), want, SENTINEL)
+    by = f", 繁体 by {standard}" if standard else ""
+    print(f"1 MB paste ({len(text.encode('utf-8'))} bytes), 古文转换{by}, {build} build: from the"
+          f" press to the result drawn {times[0][0]:.0f} ms the first time, {shown:.0f} ms the"
+          f" median of 3; the engine {engine:.0f} ms of it (the command, run whole:"
+          f" {command_ms:.0f} ms)")
+    compare(f"1 MB, {build}{by}", page.value("编辑框2"), want, SENTINEL)
     return page.value("编辑框2")
 
 
@@ -1202,15 +1564,18 @@ def main():
     started = time.monotonic()
     check_sizes(site)
 
+    served = Served()
+    serve.Handler = logging_handler(served)
     server = serve.server(site)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = f"http://127.0.0.1:{server.server_port}/"
 
     driver = browser(base)
     try:
-        page = Page(driver, base)
+        page = Page(driver, base, site)
         page.open()
         check_controls(page, header)
+        check_standard_choice(page, header)
         check_only_local(page)
 
         for name, text, generator, state, how, marker, aligned in CASES:
@@ -1225,12 +1590,17 @@ def main():
             scripted_case(page, command, f"random text {i} ({text!r}, {generator})", text,
                           generator, state, marker)
 
+        check_phrase_data(page, command, served)
+        check_phrase_law(page, command, random.Random(2226), 12)
+
         check_small_commands(page, command)
         check_grid_law(page)
         check_pictures(page, downloads.name, shots)
+        check_guesses(page, command, downloads.name, shots)
         preview_budget(page)
 
         big = megabyte_text(random.Random(1))
+        megabyte(page, command, big, "simd", "s2t")
         result = megabyte(page, command, big, "simd")
         page.d.save_screenshot(os.path.join(shots, "desktop-megabyte.png"))
         # Refusals beyond the window's say why and leave the box as it was: the staircase of a
@@ -1257,6 +1627,7 @@ def main():
             text, generator, state, marker = random_case(rng)
             scripted_case(page, command, f"portable, random text {i} ({text!r}, {generator})",
                           text, generator, state, marker)
+        check_phrase_law(page, command, random.Random(26), 3, "portable, ")
 
         check_settings(page)
         check_extras(page, command, site)

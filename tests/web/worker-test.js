@@ -17,6 +17,7 @@ if (!site) {
 
 // Kept in step with web/app.js.
 const Generator = { classical: 0, slanted: 1, decorate: 2 };
+const Flag = { traditional: 1, fullWidth: 4 };
 const Status = { result: 0, tooLarge: 2, outOfMemory: 5 };
 
 let failures = 0;
@@ -38,7 +39,7 @@ function startWorker(query) {
   };
   const context = vm.createContext({
     self, console, performance, TextEncoder, TextDecoder, WebAssembly, URLSearchParams, crypto,
-    Response, Promise, setTimeout,
+    Response, Promise, setTimeout, URL,
     importScripts: (...names) => {
       for (const name of names) {
         vm.runInContext(fs.readFileSync(path.join(site, name), 'utf8'), context, { filename: name });
@@ -91,6 +92,21 @@ async function main() {
             `${Status.tooLarge} (too large)`);
       console.log(`${build}: ${cells} cells with a long marker answered in ${Date.now() - started} ms`);
     }
+    // A phrase standard: the data read on request, the text converted and laid out with the table
+    // off, and each guess found in the layout (幹 and 後, by the command's --ambiguities).
+    const loaded = await worker.run({ loadPhrases: true });
+    check(loaded.status === Status.result && loaded.bytes > 1000000,
+          `${build}: the phrase data loads as ${JSON.stringify(loaded)}`);
+    const phrases = await worker.run({
+      generator: Generator.classical, text: '干，后\n头发发财，皇后', argument: '5',
+      flags: Flag.traditional | Flag.fullWidth, standard: 's2t', marks: true });
+    const marked = (phrases.guesses || [])
+      .map((g) => [g.chosen, phrases.text.slice(g.cell, g.cell + 1)]);
+    check(phrases.status === Status.result &&
+          phrases.text === '  發幹\n  財，\n  ，後\n  皇頭\n  后髮\n' &&
+          JSON.stringify(marked) === '[["幹","幹"],["後","後"]]',
+          `${build}: by s2t the worker gives ${JSON.stringify(phrases)}`);
+
     // The same engine goes on: no trap restarted it.
     const after = await worker.run({ generator: Generator.slanted, text: '中文', argument: '' });
     check(after.status === Status.result && after.text === '中\n  文' && !worker.reloaded,

@@ -32,6 +32,7 @@ struct PhraseGuess {
   std::uint64_t column = 1;  // in characters, from 1
   std::string source;        // the source character (or the segment it was converted in)
   std::string chosen;        // what the result holds for it
+  std::uint64_t result_offset = 0;  // where the result holds it, in bytes
   std::vector<std::string> candidates;  // every candidate, the chosen one first
 };
 

@@ -72,6 +72,7 @@ struct PhraseStream::State {
   std::map<std::int64_t, PhraseGuess> open_guesses;
   std::int64_t next_guess = 0;
   std::uint64_t fed = 0;  // bytes fed before inputs[0]'s first
+  std::uint64_t written = 0;  // bytes of result given out before this run's
   std::uint64_t line = 1, column = 1;  // of inputs[0]'s first byte
   std::vector<Piece>* final_pieces = nullptr;  // the last step's pieces, where asked for
 
@@ -318,6 +319,7 @@ std::size_t PhraseStream::State::FastStep(std::size_t k, std::string_view in, co
 }
 
 void PhraseStream::State::Run(bool final, std::string& out) {
+  const std::size_t out_start = out.size();
   for (std::size_t k = 0; k < tries.size(); ++k) {
     Buffer& in = inputs[k];
     const bool last = k + 1 == tries.size();
@@ -337,6 +339,7 @@ void PhraseStream::State::Run(bool final, std::string& out) {
       if (open == open_guesses.end()) continue;
       const std::size_t end = i + 1 < last_pieces.size() ? last_pieces[i + 1].at : out.size();
       open->second.chosen = out.substr(piece.at, end - piece.at);
+      open->second.result_offset = written + (piece.at - out_start);
       if (guesses) guesses->push_back(std::move(open->second));
       open_guesses.erase(open);
     }
@@ -345,6 +348,7 @@ void PhraseStream::State::Run(bool final, std::string& out) {
                            std::make_move_iterator(last_pieces.end()));
     }
   }
+  written += out.size() - out_start;
 }
 
 PhraseStream::PhraseStream(const PhraseStandard& standard, std::vector<PhraseGuess>* guesses)
