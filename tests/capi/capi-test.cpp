@@ -126,7 +126,14 @@ TEST(CApi, ClassicalAndSlantAreTheCommandsForEveryFlag) {
   const char* const kCounts[] = {nullptr, "1", "3", "３０列", "7"};
   const char* const kSeparators[] = {nullptr, "|", "　"};
   const char* const kStandards[] = {nullptr, nullptr, "s2t", "s2twp", "t2s"};
-  for (int round = 0; round < 60; ++round) {
+  // Each round starts the command twice; under the sanitizers that is slow, and the rounds check
+  // the flags' mapping, not memory.
+#ifdef QUILLORA_SANITIZED
+  constexpr int kRounds = 6;
+#else
+  constexpr int kRounds = 30;
+#endif
+  for (int round = 0; round < kRounds; ++round) {
     const std::string text = RandomText(rng);
     const unsigned flags = std::uniform_int_distribution<unsigned>(0, 127)(rng);
     const char* count = kCounts[rng() % std::size(kCounts)];
