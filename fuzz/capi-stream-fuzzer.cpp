@@ -12,7 +12,8 @@ namespace {
 std::string Convert(const char* standard, std::string_view text) {
   quillora_text out;
   quillora_error error;
-  if (quillora_convert(standard, text.data(), text.size(), &out, &error) != QUILLORA_OK) std::abort();
+  if (quillora_convert(standard, text.data(), text.size(), &out, &error) != QUILLORA_OK)
+    std::abort();
   std::string s(out.data, out.size);
   quillora_free(out.data);
   return s;

@@ -87,13 +87,13 @@ std::string ReadFile(const std::string& path) {
 // What `quillora ARGS` writes for `input`; the status in `status`.
 std::string Command(const std::string& args, std::string_view input, int& status) {
   static int serial = 0;
-  const std::string base = (std::filesystem::temp_directory_path() /
-                            ("capi-test-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(serial++)))
-                               .string();
+  const std::string base =
+      (std::filesystem::temp_directory_path() /
+       ("capi-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++)))
+          .string();
   std::ofstream(base + ".in", std::ios::binary) << input;
-  const std::string cmd = std::string("'") + QUILLORA_BIN + "' " + args + " <'" + base +
-                          ".in' >'" + base + ".out' 2>/dev/null";
+  const std::string cmd = std::string("'") + QUILLORA_BIN + "' " + args + " <'" + base + ".in' >'" +
+                          base + ".out' 2>/dev/null";
   const int raw = std::system(cmd.c_str());
   status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   std::string out = ReadFile(base + ".out");
@@ -106,9 +106,9 @@ std::string Command(const std::string& args, std::string_view input, int& status
 // and quotation marks, phrases that convert differently, emoji, line ends.
 std::string RandomText(std::mt19937& rng) {
   static const char* const kPieces[] = {
-      "中", "文", "头发", "干部", "皇后", "后来", "里面", "一只", "“", "”", "《", "》", "（",
-      "—",  "～", "　",   " ",    "a",    "(",    "~",    "_",    "Ａ", "，", "😀", "👍🏽", "𠮷",
-      "\n", "\n", "\r\n", "\t"};
+      "中", "文", "头发", "干部", "皇后",     "后来", "里面", "一只", "“",    "”",
+      "《", "》", "（",   "—",    "～",       "　",   " ",    "a",    "(",    "~",
+      "_",  "Ａ", "，",   "😀",    "👍🏽", "𠮷",   "\n",   "\n",   "\r\n", "\t"};
   std::uniform_int_distribution<std::size_t> length(1, 30), piece(0, std::size(kPieces) - 1);
   std::string s;
   for (std::size_t n = length(rng); n > 0; --n) s += kPieces[piece(rng)];
@@ -116,10 +116,9 @@ std::string RandomText(std::mt19937& rng) {
 }
 
 // The command's options for the flags, in the order the flags are numbered.
-const char* const kFlagOptions[] = {"--no-traditional",  "--remove-spaces",
-                                    "--half-width",      "--full-width-blanks",
-                                    "--vertical-punctuation", "--line-columns",
-                                    "--left-to-right"};
+const char* const kFlagOptions[] = {
+    "--no-traditional",       "--remove-spaces", "--half-width",   "--full-width-blanks",
+    "--vertical-punctuation", "--line-columns",  "--left-to-right"};
 
 TEST(CApi, ClassicalAndSlantAreTheCommandsForEveryFlag) {
   std::mt19937 rng(24);
@@ -167,15 +166,18 @@ TEST(CApi, ClassicalAndSlantAreTheCommandsForEveryFlag) {
 TEST(CApi, DefaultsAndTheOtherGenerators) {
   // The window's defaults: 5 a column, traditional by the table, full width.
   EXPECT_EQ(Classical("后").text, "後\n  \n  \n  \n  \n");
-  EXPECT_EQ(Classical("一二三四五六七", "3", QUILLORA_NO_TRADITIONAL).text, "七四一\n  五二\n  六三\n");
-  EXPECT_EQ(Classical("床前明月光\n疑是地上霜", nullptr, QUILLORA_CHAT | QUILLORA_NO_TRADITIONAL).text,
-            "疑床\n是前\n地明\n上月\n霜光\n");
+  EXPECT_EQ(Classical("一二三四五六七", "3", QUILLORA_NO_TRADITIONAL).text,
+            "七四一\n  五二\n  六三\n");
+  EXPECT_EQ(
+      Classical("床前明月光\n疑是地上霜", nullptr, QUILLORA_CHAT | QUILLORA_NO_TRADITIONAL).text,
+      "疑床\n是前\n地明\n上月\n霜光\n");
   EXPECT_EQ(Slant("中文").text, "中\n  文");
   EXPECT_EQ(Decorate("中文", nullptr).text, "↑中↑文↑\n");
   EXPECT_EQ(Decorate("中文", "¤").text, "¤中¤文¤\n");
   EXPECT_EQ(Decorate("", nullptr).text, "");
   EXPECT_EQ(Traditional("头发里面\r\n后").text, "頭發裡面\n後");
-  EXPECT_EQ(Convert("头发发财，干净干部，皇后，一只手表\n").text, "頭髮發財，乾淨幹部，皇后，一隻手錶\n");
+  EXPECT_EQ(Convert("头发发财，干净干部，皇后，一只手表\n").text,
+            "頭髮發財，乾淨幹部，皇后，一隻手錶\n");
   EXPECT_EQ(Convert("頭髮", "t2s.json").text, "头发");
   EXPECT_EQ(Convert("").text, "");
   EXPECT_EQ(Convert(std::string("a\0头发", 8)).text, std::string("a\0頭髮", 8));
@@ -199,7 +201,8 @@ TEST(CApi, EveryRefusalHasItsStatusAndMessage) {
       {Classical("中", "4294967296", QUILLORA_LINE_COLUMNS), QUILLORA_BAD_COUNT,
        "the per-column count '4294967296' wraps around to 0 in 32 bits, below 1"},
       {Classical("中", "２１４７４８３６４８"), QUILLORA_BAD_COUNT,
-       "the per-column count '２１４７４８３６４８' wraps around to -2147483648 in 32 bits, below 1"},
+       "the per-column count '２１４７４８３６４８' wraps around to -2147483648 in 32 bits, below "
+       "1"},
       {Decorate("中", ""), QUILLORA_EMPTY_MARKER, "the marker is empty"},
       {Classical("中\xE4\xB8", nullptr), QUILLORA_INVALID_UTF8,
        "the text: invalid UTF-8 at byte offset 3", 3},
@@ -299,7 +302,8 @@ TEST(CApi, AStreamInPiecesCutAnywhereIsTheWholeConversion) {
     const Got whole = Convert(text, standard);
     const Got streamed = Stream(Cut(rng, text), standard);
     ASSERT_EQ(streamed.status, QUILLORA_OK) << streamed.message;
-    ASSERT_EQ(streamed.text, whole.text) << standard << ": " << FirstDifference(streamed.text, whole.text);
+    ASSERT_EQ(streamed.text, whole.text)
+        << standard << ": " << FirstDifference(streamed.text, whole.text);
   }
 }
 
@@ -307,7 +311,13 @@ TEST(CApi, AStreamStopsAtInvalidTextAfterConvertingWhatCameBefore) {
   std::mt19937 rng(7);
   // Bytes that are no UTF-8 where they stand: a stray continuation, a lead without its trail, a
   // surrogate, an overlong form, a lead never used, a character cut short by the end.
-  const std::string kBad[] = {"\x80", "\xE4\xB8" "a", "\xED\xA0\x80", "\xC0\xAF", "\xFF", "\xF0\x9F\x98"};
+  const std::string kBad[] = {"\x80",
+                              "\xE4\xB8"
+                              "a",
+                              "\xED\xA0\x80",
+                              "\xC0\xAF",
+                              "\xFF",
+                              "\xF0\x9F\x98"};
   for (int round = 0; round < 200; ++round) {
     const std::string before = RandomText(rng);
     const std::string& bad = kBad[round % std::size(kBad)];
@@ -316,7 +326,8 @@ TEST(CApi, AStreamStopsAtInvalidTextAfterConvertingWhatCameBefore) {
     const Got got = Stream(Cut(rng, text));
     ASSERT_EQ(got.status, QUILLORA_INVALID_UTF8) << quillora::test::Hex(text);
     ASSERT_EQ(got.offset, before.size());
-    ASSERT_EQ(got.message, "the text: invalid UTF-8 at byte offset " + std::to_string(before.size()));
+    ASSERT_EQ(got.message,
+              "the text: invalid UTF-8 at byte offset " + std::to_string(before.size()));
     ASSERT_EQ(got.text, Convert(before).text);
   }
 }
@@ -331,7 +342,8 @@ TEST(CApi, AmbiguitiesAreRecordsOfTheGuesses) {
     const quillora_ambiguity& a = list.items[i];
     std::string row = std::to_string(a.line) + ":" + std::to_string(a.column) + "@" +
                       std::to_string(a.offset) + " " + a.source + ">" + a.chosen + " [";
-    for (std::size_t k = 0; k < a.candidate_count; ++k) row += (k ? "," : "") + std::string(a.candidates[k]);
+    for (std::size_t k = 0; k < a.candidate_count; ++k)
+      row += (k ? "," : "") + std::string(a.candidates[k]);
     seen.push_back(row + "]");
     EXPECT_EQ(text.compare(a.offset, std::strlen(a.source), a.source), 0);
     EXPECT_STREQ(a.candidates[0], a.chosen);
@@ -360,8 +372,9 @@ TEST(CApi, ThreadsAtOnceFromTheFirstUse) {
     threads.emplace_back([&, t] {
       const char* standard = t % 2 ? "s2tw" : "s2t";
       for (const std::string& text : texts) {
-        results[t].push_back(Classical(text, "4", QUILLORA_CHAT).text + Convert(text, standard).text +
-                             Traditional(text).text + Stream({text}, standard).text);
+        results[t].push_back(Classical(text, "4", QUILLORA_CHAT).text +
+                             Convert(text, standard).text + Traditional(text).text +
+                             Stream({text}, standard).text);
       }
     });
   }

@@ -34,20 +34,20 @@ extern "C" {
 
 typedef enum quillora_status {
   QUILLORA_OK = 0,
-  QUILLORA_EMPTY_INPUT = 1,          /* the layout and the staircase need a text */
-  QUILLORA_BAD_COUNT = 2,            /* a per-column count below 1, or no number */
-  QUILLORA_EMPTY_MARKER = 3,         /* the decoration needs a marker */
-  QUILLORA_TOO_LARGE = 4,            /* the input or the result would pass 2,147,483,647 bytes */
-  QUILLORA_TOO_MANY_CHARACTERS = 5,  /* more different characters outside GBK than one run holds */
-  QUILLORA_INVALID_UTF8 = 6,         /* at byte offset error->offset */
-  QUILLORA_ZERO_BYTE = 7,            /* a text given to a generator holds one, at error->offset */
-  QUILLORA_UNKNOWN_STANDARD = 8,     /* not one of quillora_standards() */
-  QUILLORA_NO_PHRASE_DATA = 9,       /* a build without the dictionaries, none loaded */
-  QUILLORA_BAD_PHRASE_DATA = 10,     /* quillora_load_phrases was given something else */
-  QUILLORA_OUT_OF_MEMORY = 11,
-  QUILLORA_INVALID_ARGUMENT = 12,    /* a NULL where a value is needed, a converter used up */
-  QUILLORA_UNUSABLE_KERNEL = 13,     /* QUILLORA_KERNEL names no kernel this processor runs */
-  QUILLORA_INTERNAL_ERROR = 14       /* a fault of the library's own: please report it */
+  QUILLORA_EMPTY_INPUT = 1,         /* the layout and the staircase need a text */
+  QUILLORA_BAD_COUNT = 2,           /* a per-column count below 1, or no number */
+  QUILLORA_EMPTY_MARKER = 3,        /* the decoration needs a marker */
+  QUILLORA_TOO_LARGE = 4,           /* the input or the result would pass 2,147,483,647 bytes */
+  QUILLORA_TOO_MANY_CHARACTERS = 5, /* more different characters outside GBK than one run holds */
+  QUILLORA_INVALID_UTF8 = 6,        /* at byte offset error->offset */
+  QUILLORA_ZERO_BYTE = 7,           /* a text given to a generator holds one, at error->offset */
+  QUILLORA_UNKNOWN_STANDARD = 8,    /* not one of quillora_standards() */
+  QUILLORA_NO_PHRASE_DATA = 9,      /* a build without the dictionaries, none loaded */
+  QUILLORA_BAD_PHRASE_DATA = 10,    /* quillora_load_phrases was given something else */
+  QUILLORA_OUT_OF_MEMORY = 11,      /* no memory left for the work or the result */
+  QUILLORA_INVALID_ARGUMENT = 12,   /* a NULL where a value is needed, a converter used up */
+  QUILLORA_UNUSABLE_KERNEL = 13,    /* QUILLORA_KERNEL names no kernel this processor runs */
+  QUILLORA_INTERNAL_ERROR = 14      /* a fault of the library's own: please report it */
 } quillora_status;
 
 typedef struct quillora_error {
@@ -117,9 +117,8 @@ QUILLORA_API quillora_status quillora_traditional(const char* text, size_t size,
 /* Phrase by phrase from one standard of written Chinese to another ("s2t", "t2s", "s2tw", ...,
  * "s2t.json" taken too), byte for byte as OpenCC converts. Any size; every byte no dictionary
  * converts is kept, line ends and zero bytes included. */
-QUILLORA_API quillora_status quillora_convert(const char* standard, const char* text,
-                                              size_t size, quillora_text* result,
-                                              quillora_error* error);
+QUILLORA_API quillora_status quillora_convert(const char* standard, const char* text, size_t size,
+                                              quillora_text* result, quillora_error* error);
 
 /* The same conversion of a text given in pieces, in memory that does not grow with the text. A
  * piece may end anywhere, even inside a character. All the results together are exactly

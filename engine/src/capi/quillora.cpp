@@ -129,7 +129,8 @@ const PhraseStandard* FindStandard(const char* name, Failure& failure) {
   }
   if (const PhraseStandard* standard = data->Find(name)) return standard;
   std::string names;
-  for (std::string_view n : PhraseData::Names()) names += (names.empty() ? "" : ", ") + std::string(n);
+  for (std::string_view n : PhraseData::Names())
+    names += (names.empty() ? "" : ", ") + std::string(n);
   failure = {QUILLORA_UNKNOWN_STANDARD,
              "unknown standard '" + std::string(name) + "' (one of " + names + ")"};
   return nullptr;
@@ -143,8 +144,8 @@ bool CheckText(const char* text, std::size_t size, Failure& failure) {
   }
   if (const void* zero = size ? std::memchr(text, 0, size) : nullptr) {
     const auto at = static_cast<std::uint64_t>(static_cast<const char*>(zero) - text);
-    failure = {QUILLORA_ZERO_BYTE, "the text holds a zero byte at byte offset " + std::to_string(at),
-               at};
+    failure = {QUILLORA_ZERO_BYTE,
+               "the text holds a zero byte at byte offset " + std::to_string(at), at};
     return false;
   }
   return true;
@@ -169,8 +170,8 @@ bool Prepare(const char* text, std::size_t size, const char* convert, std::strin
 // Why a generator gave no result (after the checks of its arguments: the size limit) or refused.
 Failure FailureOf(const Utf8Outcome& outcome) {
   using Field = Utf8Outcome::Field;
-  const char* what = outcome.field == Field::kPerColumn ? "the per-column count"
-                     : outcome.field == Field::kMarker  ? "the marker"
+  const char* what = outcome.field == Field::kPerColumn   ? "the per-column count"
+                     : outcome.field == Field::kMarker    ? "the marker"
                      : outcome.field == Field::kSeparator ? "the separator"
                                                           : "the text";
   switch (outcome.status) {
@@ -179,20 +180,19 @@ Failure FailureOf(const Utf8Outcome& outcome) {
     case Utf8Cells::Status::kInvalidUtf8:
       return InvalidUtf8(what, outcome.at);
     case Utf8Cells::Status::kTooManyCharacters:
-      return {QUILLORA_TOO_MANY_CHARACTERS,
-              "the text holds more than " + std::to_string(Utf8Cells::Capacity()) +
-                  " different characters outside GBK"};
+      return {QUILLORA_TOO_MANY_CHARACTERS, "the text holds more than " +
+                                                std::to_string(Utf8Cells::Capacity()) +
+                                                " different characters outside GBK"};
     case Utf8Cells::Status::kTooLong:
       return {QUILLORA_TOO_LARGE, std::string(what) + " is too long: coded in cells it would be " +
                                       "larger than " + std::to_string(quillora::kMaxTextLength) +
                                       " bytes"};
   }
-  return {QUILLORA_TOO_LARGE, "the result would be larger than " +
-                                  std::to_string(quillora::kMaxTextLength) + " bytes"};
+  return {QUILLORA_TOO_LARGE,
+          "the result would be larger than " + std::to_string(quillora::kMaxTextLength) + " bytes"};
 }
 
-quillora_status Deliver(const Utf8Outcome& outcome, quillora_text* result,
-                        quillora_error* error) {
+quillora_status Deliver(const Utf8Outcome& outcome, quillora_text* result, quillora_error* error) {
   if (outcome.status != Utf8Cells::Status::kOk || !outcome.has_result) {
     return Report(error, FailureOf(outcome));
   }
@@ -310,7 +310,8 @@ quillora_status quillora_classical(const char* text, size_t size, const char* pe
   return Guarded(error, [&] {
     if (!result) return Report(error, NeedsArgument("the result"));
     if (flags & ~kAllFlags) {
-      return Report(error, {QUILLORA_INVALID_ARGUMENT, "unknown flags " + std::to_string(flags & ~kAllFlags)});
+      return Report(error, {QUILLORA_INVALID_ARGUMENT,
+                            "unknown flags " + std::to_string(flags & ~kAllFlags)});
     }
     Failure failure;
     std::string converted;
@@ -356,7 +357,8 @@ quillora_status quillora_slant(const char* text, size_t size, const char* conver
   return Guarded(error, [&] {
     if (!result) return Report(error, NeedsArgument("the result"));
     if (flags & ~kAllFlags) {
-      return Report(error, {QUILLORA_INVALID_ARGUMENT, "unknown flags " + std::to_string(flags & ~kAllFlags)});
+      return Report(error, {QUILLORA_INVALID_ARGUMENT,
+                            "unknown flags " + std::to_string(flags & ~kAllFlags)});
     }
     Failure failure;
     std::string converted;
@@ -427,8 +429,7 @@ quillora_converter* quillora_converter_new(const char* standard, quillora_error*
 }
 
 quillora_status quillora_converter_feed(quillora_converter* converter, const char* piece,
-                                        size_t size, quillora_text* result,
-                                        quillora_error* error) {
+                                        size_t size, quillora_text* result, quillora_error* error) {
   Clear(result);
   return Guarded(error, [&] {
     if (!result) return Report(error, NeedsArgument("the result"));
@@ -528,8 +529,8 @@ quillora_status quillora_load_phrases(const char* data, size_t size, quillora_er
     const std::lock_guard<std::mutex> lock(g_loading);
     if (g_loaded.load()) return Ok(error);
     std::string why;
-    std::unique_ptr<PhraseData> parsed =
-        PhraseData::Parse(std::string(size ? std::string_view(data, size) : std::string_view()), why);
+    std::unique_ptr<PhraseData> parsed = PhraseData::Parse(
+        std::string(size ? std::string_view(data, size) : std::string_view()), why);
     if (!parsed) {
       return Report(error, {QUILLORA_BAD_PHRASE_DATA, "not phrase dictionaries: " + why});
     }
