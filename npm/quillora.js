@@ -330,6 +330,11 @@ export function ambiguities(text, config = 's2t') {
  * final, and all of it followed by `finish()` is `convert` of the pieces together. Pieces are
  * strings, or Uint8Arrays of UTF-8 cut anywhere (their results are Uint8Arrays then).
  */
+// A converter dropped without close() gives its memory in the engine back when collected.
+const converters = new FinalizationRegistry(({ owner, handle }) => {
+  if (engine === owner) owner.x.quillora_converter_free(handle);
+});
+
 export class Converter {
   #engine;
   #handle;
@@ -341,6 +346,7 @@ export class Converter {
       if (!handle) throwFor(e, new DataView(e.memory.buffer).getInt32(e.scratch + 8, true));
       this.#engine = e;
       this.#handle = handle;
+      converters.register(this, { owner: e, handle }, this);
     });
   }
 
@@ -387,6 +393,7 @@ export class Converter {
   /** Frees the converter's memory in the engine; it takes nothing more. */
   close() {
     if (this.#handle && engine === this.#engine) this.#engine.x.quillora_converter_free(this.#handle);
+    if (this.#handle) converters.unregister(this);
     this.#handle = 0;
   }
 
