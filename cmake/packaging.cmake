@@ -1,5 +1,6 @@
-# The packages. Native Linux builds: the .deb of the quillora command, with its man page
-# (target package, CPack). Windows builds: the .msi of the window and the command (target
+# The packages. Native Linux builds: the .debs of the quillora command, with its man page, and
+# of the C API's shared library (libquillora1) and its headers (libquillora-dev) (target package,
+# CPack). Windows builds: the .msi of the window and the command (target
 # installer, wixl). Both take the version from project() and hold stripped binaries.
 
 if(WIN32)
@@ -51,6 +52,10 @@ file(READ ${PROJECT_SOURCE_DIR}/NOTICE notice)
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
 file(WRITE ${PROJECT_BINARY_DIR}/copyright "${notice}\n\n${license}")
 install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${docdir})
+install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libquillora1
+        COMPONENT library)
+install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libquillora-dev
+        COMPONENT development)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillora)
@@ -70,4 +75,26 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/check-man-page.cmake)
+
+# One package per component: the command, the shared library, its development files.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL command library development)
+set(CPACK_DEBIAN_COMMAND_PACKAGE_NAME quillora)
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libquillora1)
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
+# Below the one summary line of every package, what each holds.
+set(CPACK_DEBIAN_LIBRARY_DESCRIPTION
+    "The shared library libquillora.so.1 holds Quillora's engine behind a plain C API: the
+classical page, the slanted staircase, the marker decoration, the one-to-one
+simplified-to-traditional table, and OpenCC's phrase-level conversion between the standards of
+written Chinese, whole or streamed.")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libquillora-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libquillora1 (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
+    "The development files of libquillora.so.1, Quillora's C API: the header quillora/quillora.h
+and the pkg-config file (quillora).")
+# libquillora1 tells dpkg-shlibdeps which package holds its soname, and runs ldconfig.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 include(CPack)
