@@ -3,6 +3,7 @@
 #include "quillora/cp936.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 #include <iconv.h>
 
 #include <algorithm>
@@ -186,13 +187,18 @@ TEST(Cp936Test, ConversionsEqualTheReference) {
 // Twice the input takes about twice the time, whatever the share of bytes that are no character
 // (each of which once cost a pass over the rest of the text). The best of five runs of each size.
 TEST(Cp936Test, TimeIsLinearInTheInput) {
-  const auto best_seconds = [](const auto& run) {
+  // This thread's CPU time, which other work on the machine does not lengthen.
+  const auto cpu_seconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  const auto best_seconds = [&](const auto& run) {
     double best = 1e9;
     for (int k = 0; k < 5; ++k) {
-      const auto start = std::chrono::steady_clock::now();
+      const double start = cpu_seconds();
       run();
-      best = std::min(
-          best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      best = std::min(best, cpu_seconds() - start);
     }
     return best;
   };
