@@ -87,7 +87,17 @@ function start() {
     fd_seek() { return 70; },  // ESPIPE: no file here can seek
   };
   const instance = new WebAssembly.Instance(wasmModule, {
-    env: { emscripten_notify_memory_growth() {} },
+    env: {
+      emscripten_notify_memory_growth() {},
+      // The engine's key for its table of characters outside GBK (std::random_device).
+      // Node 18 has no global crypto without a flag: there Math.random keys it.
+      getentropy(at, size) {
+        const bytes = new Uint8Array(memory.buffer, at, size);
+        if (globalThis.crypto?.getRandomValues) globalThis.crypto.getRandomValues(bytes);
+        else for (let i = 0; i < size; ++i) bytes[i] = Math.floor(Math.random() * 256);
+        return 0;
+      },
+    },
     wasi_snapshot_preview1: wasi,
   });
   const exports = instance.exports;

@@ -175,7 +175,7 @@ TEST(CApi, DefaultsAndTheOtherGenerators) {
   EXPECT_EQ(Decorate("中文", nullptr).text, "↑中↑文↑\n");
   EXPECT_EQ(Decorate("中文", "¤").text, "¤中¤文¤\n");
   EXPECT_EQ(Decorate("", nullptr).text, "");
-  EXPECT_EQ(Traditional("头发里面\r\n后").text, "頭發裡面\n後");
+  EXPECT_EQ(Traditional("头发里面\r\n后").text, "頭發裡面\r\n後");  // line ends kept
   EXPECT_EQ(Convert("头发发财，干净干部，皇后，一只手表\n").text,
             "頭髮發財，乾淨幹部，皇后，一隻手錶\n");
   EXPECT_EQ(Convert("頭髮", "t2s.json").text, "头发");

@@ -110,7 +110,7 @@ QUILLORA_API quillora_status quillora_decorate(const char* text, size_t size, co
                                                quillora_text* result, quillora_error* error);
 
 /* Simplified to traditional characters one at a time by the fixed one-to-one table (what the
- * window does); "\r\n" becomes "\n". */
+ * window does); every other byte stays as it came, line ends included. */
 QUILLORA_API quillora_status quillora_traditional(const char* text, size_t size,
                                                   quillora_text* result, quillora_error* error);
 

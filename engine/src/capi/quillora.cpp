@@ -393,7 +393,7 @@ quillora_status quillora_traditional(const char* text, size_t size, quillora_tex
     Failure failure;
     if (!CheckText(text, size, failure)) return Report(error, failure);
     const std::string_view input = size ? std::string_view(text, size) : std::string_view();
-    return Deliver(quillora::ToTraditionalUtf8(input, kLineEnd), result, error);
+    return Deliver(quillora::ToTraditionalUtf8(input), result, error);
   });
 }
 
