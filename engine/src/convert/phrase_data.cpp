@@ -6,7 +6,7 @@
 #include <bit>
 #include <stdexcept>
 
-#include "convert/phrase_tables.h"
+#include "phrase_tables.h"
 #include "quillora/convert.h"
 
 namespace quillora {

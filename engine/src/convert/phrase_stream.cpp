@@ -10,7 +10,7 @@
 #include <cstring>
 #include <map>
 
-#include "convert/phrase_tables.h"
+#include "phrase_tables.h"
 #include "quillora/convert.h"
 
 namespace quillora {

@@ -10,8 +10,8 @@
 #include <cassert>
 #include <cstring>
 
-#include "fast.h"
-#include "walk.h"
+#include "text/fast.h"
+#include "text/walk.h"
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt"))), apply_to = function)
@@ -173,7 +173,7 @@ inline unsigned char MapWorkingBlock(const WorkingParams& w, const unsigned char
   return (leads >> 63) && last ? last : p[64];
 }
 
-#include "kernel_blocks.inc"
+#include "blocks.inc"
 
 // ---- Half width by byte shuffles ----------------------------------------------------------
 

@@ -15,8 +15,8 @@
 #include <cassert>
 #include <cstring>
 
-#include "fast.h"
-#include "walk.h"
+#include "text/fast.h"
+#include "text/walk.h"
 
 #if defined(__clang__)
 #pragma clang attribute push(                                                              \
@@ -183,7 +183,7 @@ inline unsigned char MapWorkingBlock(const WorkingParams& w, const unsigned char
   return next;
 }
 
-#include "kernel_blocks.inc"
+#include "blocks.inc"
 
 // ---- The working text by compression ------------------------------------------------------
 

@@ -150,7 +150,7 @@ const Kernel& ActiveKernel();
 const Kernel* const* CompiledKernels(std::size_t& count);
 bool Runs(const Kernel& k);
 
-// The implementations, defined in kernel_<name>.cpp.
+// The implementations, defined in <name>.cpp beside this file.
 extern const Kernel kScalarKernel;
 // QUILLORA_NO_SIMD builds the scalar kernel alone, as for other processors. WebAssembly built
 // with SIMD (emscripten's -msse2 maps SSE2 onto it) runs the SSE2 kernel, chosen at build time.

@@ -10,8 +10,8 @@
 #include <cassert>
 #include <cstring>
 
-#include "fast.h"
-#include "walk.h"
+#include "text/fast.h"
+#include "text/walk.h"
 
 namespace quillora::detail {
 
@@ -89,7 +89,7 @@ inline unsigned char MapWorkingBlock(const WorkingParams& w, const unsigned char
   return MapBlock(p, leads, w.pairs, dst);
 }
 
-#include "kernel_blocks.inc"
+#include "blocks.inc"
 
 }  // namespace sse2
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "walk.h"
+#include "text/walk.h"
 #include "working.h"
 
 namespace quillora {

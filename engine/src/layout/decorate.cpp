@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "fast.h"
-#include "kernels.h"
-#include "splitter.h"
+#include "text/fast.h"
+#include "kernels/kernels.h"
+#include "text/splitter.h"
 
 namespace quillora {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "walk.h"
+#include "text/walk.h"
 
 namespace quillora::detail {
 

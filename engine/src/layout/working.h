@@ -8,8 +8,8 @@
 
 #include <cstddef>
 
-#include "fast.h"
-#include "kernels.h"
+#include "text/fast.h"
+#include "kernels/kernels.h"
 #include "quillora/text.h"
 
 namespace quillora::detail {

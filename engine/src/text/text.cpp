@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fast.h"
-#include "kernels.h"
+#include "kernels/kernels.h"
 #include "splitter.h"
 #include "walk.h"
 

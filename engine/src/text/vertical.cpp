@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "fast.h"
-#include "kernels.h"
+#include "kernels/kernels.h"
 #include "quillora/text.h"
 #include "quillora/traditional.h"
 #include "walk.h"
