@@ -249,7 +249,7 @@ std::size_t RemoveHoles(char* p, std::size_t n) {
   std::size_t from = 0, to = 0;
   for (; from + 8 <= n; from += 8) {
     const std::uint64_t v = detail::Load8(bytes + from);
-    if (((v - 0x0101010101010101ull) & ~v & detail::kHighBits) == 0) {
+    if (!detail::HasByte(v, 0)) {
       detail::Store8(bytes + to, v);
       to += 8;
       continue;
