@@ -150,6 +150,35 @@ TEST(Utf8Test, RefusalsSayWhy) {
 
 // As many different clusters as there are codes, short ones (looked up through the recent codes)
 // and long ones, in random order with repeats: each comes back as it was.
+// The UTF-8 generators give the engine's reason, and the coder's for a text it refused.
+TEST(Utf8Test, NoResultSaysWhy) {
+  const ClassicalOptions plain{.traditional = false};
+  std::string many;  // one more ideograph of the planes beyond than there are codes for
+  for (char32_t cp = 0x20000; many.size() < 4 * (Utf8Cells::Capacity() + 1); ++cp) {
+    many += static_cast<char>(0xF0 | cp >> 18);
+    many += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    many += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    many += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  struct Case {
+    const char* what;
+    Utf8Outcome outcome;
+    NoResult why;
+  } cases[] = {
+      {"empty", SlantedTextUtf8("", {}), NoResult::kEmptyInput},
+      {"count", ClassicalLayoutUtf8("中", "０", plain), NoResult::kCountNotANumber},
+      {"negative count", ClassicalLayoutUtf8("中", "-3", plain), NoResult::kCountBelowOne},
+      {"marker", DecorateTextUtf8("中", ""), NoResult::kEmptyMarker},
+      {"invalid", SlantedTextUtf8("\xFF", {}), NoResult::kInvalidUtf8},
+      {"invalid marker", DecorateTextUtf8("中", "\xC3"), NoResult::kInvalidUtf8},
+      {"too many", SlantedTextUtf8(many, {}), NoResult::kTooManyCharacters},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.outcome.has_result) << c.what;
+    EXPECT_EQ(c.outcome.why, c.why) << c.what;
+  }
+}
+
 TEST(Utf8Test, EveryClusterOfAFullTableComesBack) {
   std::mt19937 rng(27);
   std::uniform_int_distribution<int> letter('a', 'z'), marks(0, 6), mark(0x300, 0x36F);

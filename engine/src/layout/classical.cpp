@@ -39,7 +39,9 @@ struct Page {
 };
 
 // Whether half width applies cell by cell (with the layout options) rather than to the page.
-bool HalvesCells(const ClassicalOptions& o) { return !o.full_width && HasLayoutOptions(o); }
+bool HalvesCells(const ClassicalOptions& options) {
+  return !options.full_width && HasLayoutOptions(options);
+}
 
 // The cells of the page column after column, from the start of the text, every column exactly
 // `rows` cells: the working text, then blanks. Joined, the working text of the whole input runs
@@ -47,15 +49,17 @@ bool HalvesCells(const ClassicalOptions& o) { return !o.full_width && HasLayoutO
 // own.
 class CellSource {
  public:
-  CellSource(TextView input, const ClassicalOptions& o, std::int64_t rows)
-      : steps_{o.traditional, o.remove_spaces, o.vertical_punctuation},
+  CellSource(TextView input, const ClassicalOptions& options, std::int64_t rows)
+      : steps_{.traditional = options.traditional,
+               .remove_spaces = options.remove_spaces,
+               .vertical = options.vertical_punctuation},
         rows_(rows),
         // Cell by cell half width takes place once the page is written: until then a blank cell
         // is marked by two zero bytes, which no text holds.
-        blank_(HalvesCells(o)        ? '\0'
-               : o.full_width_blanks ? '\xA1'
-                                     : ' '),
-        joined_(!o.line_columns),
+        blank_(HalvesCells(options)        ? '\0'
+               : options.full_width_blanks ? '\xA1'
+                                           : ' '),
+        joined_(!options.line_columns),
         text_(input, steps_) {}
   CellSource(const CellSource&) = delete;  // the kernels hold its address
   CellSource& operator=(const CellSource&) = delete;
@@ -307,71 +311,94 @@ std::size_t HalveCells(char* page, const Page& g, char blank) {
   return to;
 }
 
-// What the page needs to know before anything is allocated.
+// What the page needs to know before anything is allocated, or why there is no page.
 struct Plan {
   std::int64_t rows = 0, columns = 0;
   std::int64_t odd = 0;         // cells of one byte: a hole each
   std::int64_t text_bytes = 0;  // of working text in all
+  std::optional<NoResult> refused;
 };
 
-std::optional<Plan> PlanJoined(TextView input, TextView per_column, const ClassicalOptions& o) {
-  const std::int32_t n = ToInteger(per_column);
-  if (n <= 0) return std::nullopt;  // 0 has no layout; a negative count cannot size the rows
-  const detail::WorkingText working(input, {o.traditional, o.remove_spaces, false});
+// The per-column count read from its text: 0 has no layout, and a negative count cannot size
+// the rows.
+Plan PlanRows(TextView per_column) {
+  const IntegerReading count = ReadInteger(per_column);
   Plan p;
+  p.rows = count.value;
+  if (count.value > 0) return p;
+  p.refused = count.wrapped      ? NoResult::kCountWrapsAround
+              : count.value == 0 ? NoResult::kCountNotANumber
+                                 : NoResult::kCountBelowOne;
+  return p;
+}
+
+// The working text's steps that its length depends on.
+detail::WorkingSteps CountedSteps(const ClassicalOptions& options) {
+  return {.traditional = options.traditional, .remove_spaces = options.remove_spaces};
+}
+
+Plan PlanJoined(TextView input, TextView per_column, const ClassicalOptions& options) {
+  Plan p = PlanRows(per_column);
+  if (p.refused) return p;
+  const detail::WorkingText working(input, CountedSteps(options));
   p.text_bytes = static_cast<std::int64_t>(working.Length());
-  if (p.text_bytes > kMaxTextLength) return std::nullopt;
-  p.rows = n;
-  p.columns = TruncateToInteger(static_cast<double>(p.text_bytes) / n / 2.0 + 1.0);
+  if (p.text_bytes > kMaxTextLength) {
+    p.refused = NoResult::kTooLarge;
+    return p;
+  }
+  p.columns = TruncateToInteger(static_cast<double>(p.text_bytes) / p.rows / 2.0 + 1.0);
   p.odd = p.text_bytes % 2;
   return p;
 }
 
-std::optional<Plan> PlanLines(TextView input, TextView per_column, const ClassicalOptions& o) {
-  std::int64_t rows = 0;
-  if (!o.height_from_lines) {
-    rows = ToInteger(per_column);
-    if (rows <= 0) return std::nullopt;
-  }
+Plan PlanLines(TextView input, TextView per_column, const ClassicalOptions& options) {
   Plan p;
+  if (!options.height_from_lines) {
+    p = PlanRows(per_column);
+    if (p.refused) return p;
+  }
+  const std::int64_t rows = p.rows;  // 0: from the lines
   std::int64_t lines = 0, longest = 0;
-  detail::WorkingText(input, {o.traditional, o.remove_spaces, false})
-      .LineLengths([&](std::size_t length) {
-        const auto bytes = static_cast<std::int64_t>(length);
-        ++lines;
-        p.text_bytes += bytes;
-        p.odd += bytes % 2;
-        longest = std::max(longest, (bytes + 1) / 2);
-        if (rows > 0) p.columns += std::max<std::int64_t>(1, (bytes + 2 * rows - 1) / (2 * rows));
-      });
-  if (p.text_bytes > kMaxTextLength) return std::nullopt;
-  if (o.height_from_lines) {
-    rows = std::max<std::int64_t>(1, longest);
+  detail::WorkingText(input, CountedSteps(options)).LineLengths([&](std::size_t length) {
+    const auto bytes = static_cast<std::int64_t>(length);
+    ++lines;
+    p.text_bytes += bytes;
+    p.odd += bytes % 2;
+    longest = std::max(longest, (bytes + 1) / 2);
+    if (rows > 0) p.columns += std::max<std::int64_t>(1, (bytes + 2 * rows - 1) / (2 * rows));
+  });
+  if (p.text_bytes > kMaxTextLength) {
+    p.refused = NoResult::kTooLarge;
+    return p;
+  }
+  if (options.height_from_lines) {
+    p.rows = std::max<std::int64_t>(1, longest);
     p.columns = lines;  // every line fits its column
   }
-  p.rows = rows;
   return p;
 }
 
 }  // namespace
 
-bool HasLayoutOptions(const ClassicalOptions& o) {
-  return o.full_width_blanks || o.vertical_punctuation || o.line_columns || o.left_to_right ||
-         !o.separator.empty();
+bool HasLayoutOptions(const ClassicalOptions& options) {
+  return options.full_width_blanks || options.vertical_punctuation || options.line_columns ||
+         options.left_to_right || !options.separator.empty();
 }
 
 MaybeText ClassicalLayout(TextView input, TextView per_column, const ClassicalOptions& options) {
-  if (IsEmpty(input)) return std::nullopt;
-  const std::optional<Plan> plan = options.line_columns ? PlanLines(input, per_column, options)
-                                                        : PlanJoined(input, per_column, options);
-  if (!plan) return std::nullopt;
+  if (IsEmpty(input)) return NoResult::kEmptyInput;
+  const Plan plan = options.line_columns ? PlanLines(input, per_column, options)
+                                         : PlanJoined(input, per_column, options);
+  if (plan.refused) return *plan.refused;
   const TextView separator = options.separator;
-  Page g{plan->rows, plan->columns, static_cast<std::int64_t>(separator.size()),
-         options.left_to_right};
+  const Page g{.rows = plan.rows,
+               .columns = plan.columns,
+               .separator = static_cast<std::int64_t>(separator.size()),
+               .left_to_right = options.left_to_right};
   // Rows of at most 2^31 bytes each, and at most 2^31 of them: no product overflows.
-  if (g.RowSize() > kMaxTextLength) return std::nullopt;
+  if (g.RowSize() > kMaxTextLength) return NoResult::kTooLarge;
   // Refused on the page's size before half width, as the window's layout always was.
-  if (g.Size() - plan->odd > kMaxTextLength) return std::nullopt;
+  if (g.Size() - plan.odd > kMaxTextLength) return NoResult::kTooLarge;
 
   Text r = detail::UninitializedText(static_cast<std::size_t>(g.Size()) + 8);  // a store's slack
   char* out = r.data();

@@ -15,14 +15,14 @@ constexpr TextView kLineBreak = "\r\n";
 }  // namespace
 
 MaybeText DecorateText(TextView source, TextView marker) {
-  if (IsEmpty(marker)) return std::nullopt;
+  if (IsEmpty(marker)) return NoResult::kEmptyMarker;
   const std::int64_t m = static_cast<std::int64_t>(marker.size());
   std::int64_t size = 0;
   {
     detail::Splitter lines(source, kLineBreak);
     for (TextView line; lines.Next(line);) {
       size += static_cast<std::int64_t>(line.size() / 2) * (m + 2) + m + 2;
-      if (size > kMaxTextLength) return std::nullopt;
+      if (size > kMaxTextLength) return NoResult::kTooLarge;
     }
   }
 

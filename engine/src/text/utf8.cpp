@@ -454,7 +454,7 @@ std::uint64_t Utf8Cells::DecodedSize(TextView codes, std::string_view line_end) 
 
 MaybeText Utf8Cells::Decode(TextView codes, std::string_view line_end) const {
   const std::uint64_t size = DecodedSize(codes, line_end);
-  if (size > static_cast<std::uint64_t>(kMaxTextLength)) return std::nullopt;
+  if (size > static_cast<std::uint64_t>(kMaxTextLength)) return NoResult::kTooLarge;
   std::string out = detail::UninitializedText(static_cast<std::size_t>(size) + 8);
   DecodedWriter writer{out.data()};
   VisitDecoded(codes, line_end, writer);
@@ -466,6 +466,19 @@ namespace {
 
 using Field = Utf8Outcome::Field;
 
+NoResult WhyRefused(Utf8Cells::Status status) {
+  switch (status) {
+    case Utf8Cells::Status::kInvalidUtf8:
+      return NoResult::kInvalidUtf8;
+    case Utf8Cells::Status::kTooManyCharacters:
+      return NoResult::kTooManyCharacters;
+    case Utf8Cells::Status::kOk:
+    case Utf8Cells::Status::kTooLong:
+      break;
+  }
+  return NoResult::kCodedTooLong;
+}
+
 // Codes one text of a run into `codes`; false (with the outcome saying why) when it cannot.
 bool Code(Utf8Cells& cells, std::string_view utf8, Utf8Cells::Mode mode, Field field, Text& codes,
           Utf8Outcome& outcome, Utf8Cells::LineEnds line_ends = Utf8Cells::LineEnds::kBreaks) {
@@ -474,14 +487,17 @@ bool Code(Utf8Cells& cells, std::string_view utf8, Utf8Cells::Mode mode, Field f
   outcome.status = coded.status;
   outcome.at = coded.at;
   outcome.field = field;
+  outcome.why = WhyRefused(coded.status);
   return false;
 }
 
 Utf8Outcome Finish(const Utf8Cells& cells, const MaybeText& result, std::string_view line_end) {
   Utf8Outcome outcome;
-  if (!result) return outcome;
-  MaybeText utf8 = cells.Decode(*result, line_end);
-  if (!utf8) return outcome;
+  MaybeText utf8 = result ? cells.Decode(*result, line_end) : result;
+  if (!utf8) {
+    outcome.why = utf8.why();
+    return outcome;
+  }
   outcome.has_result = true;
   outcome.text = std::move(*utf8);
   return outcome;
@@ -503,14 +519,14 @@ Utf8Outcome ClassicalLayoutUtf8(std::string_view text, std::string_view per_colu
   Utf8Cells cells;
   Utf8Outcome outcome;
   Text input, count;
-  ClassicalOptions o = options;
+  ClassicalOptions coded = options;  // the separator in cells
   if (!Code(cells, text, Utf8Cells::Mode::kText, Field::kText, input, outcome) ||
       !Code(cells, per_column, Utf8Cells::Mode::kWhole, Field::kPerColumn, count, outcome) ||
-      !Code(cells, options.separator, Utf8Cells::Mode::kWhole, Field::kSeparator, o.separator,
+      !Code(cells, options.separator, Utf8Cells::Mode::kWhole, Field::kSeparator, coded.separator,
             outcome)) {
     return outcome;
   }
-  return Finish(cells, ClassicalLayout(input, count, o), line_end);
+  return Finish(cells, ClassicalLayout(input, count, coded), line_end);
 }
 
 Utf8Outcome DecorateTextUtf8(std::string_view text, std::string_view marker,
@@ -534,14 +550,6 @@ Utf8Outcome ToTraditionalUtf8(std::string_view text) {
     return outcome;
   }
   return Finish(cells, ToTraditional(input), "\r\n");
-}
-
-std::int32_t PerColumnCountUtf8(std::string_view per_column) {
-  Utf8Cells cells;
-  Text count;
-  if (cells.Encode(per_column, Utf8Cells::Mode::kWhole, count).status != Utf8Cells::Status::kOk)
-    return 0;
-  return ToInteger(count);
 }
 
 }  // namespace quillora
