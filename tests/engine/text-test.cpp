@@ -190,8 +190,10 @@ TEST(TextTest, ReadIntegerSaysWhetherTheCountWrapped) {
   }
   EXPECT_FALSE(ReadInteger("-2147483648").wrapped);
   EXPECT_TRUE(ReadInteger("2147483648").wrapped);
-  EXPECT_TRUE(ReadInteger("\xA3\xB4\xA3\xB2\xA3\xB9\xA3\xB4\xA3\xB9\xA3\xB6\xA3\xB7\xA3\xB2\xA3\xB9\xA3\xB6")
-                  .wrapped);  // ４２９４９６７２９６, full width
+  EXPECT_TRUE(
+      ReadInteger(
+          "\xA3\xB4\xA3\xB2\xA3\xB9\xA3\xB4\xA3\xB9\xA3\xB6\xA3\xB7\xA3\xB2\xA3\xB9\xA3\xB6")
+          .wrapped);  // ４２９４９６７２９６, full width
 }
 
 // Every generator gives the reason with its missing result, and one message for each.
@@ -223,9 +225,10 @@ TEST(TextTest, NoResultSaysWhy) {
   }
   EXPECT_EQ(NoResultMessage(NoResult::kEmptyInput), "the input is empty");
   // A count is not read where the lines make the columns' height.
-  EXPECT_TRUE(ClassicalLayout("\xD6\xD0", "-1",
-                              {.traditional = false, .line_columns = true, .height_from_lines = true})
-                  .has_value());
+  EXPECT_TRUE(
+      ClassicalLayout("\xD6\xD0", "-1",
+                      {.traditional = false, .line_columns = true, .height_from_lines = true})
+          .has_value());
 }
 
 TEST(TextTest, TruncateToInteger) {
@@ -350,14 +353,20 @@ TEST(TextTest, KernelChoice) {
   }
 }
 
-TEST(TextTest, WrongKernelStopsTheProgram) {
+// A wrong QUILLORA_KERNEL is the programs' to refuse: the engine says nothing, goes on with the
+// best kernel and leaves the process to its own end.
+TEST(TextTest, WrongKernelLeavesTheEngineWorking) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a new process, which chooses afresh
-  EXPECT_EXIT(
-      {
-        setenv("QUILLORA_KERNEL", "bogus", 1);
-        RemoveLineBreaks("a");
-      },
-      testing::ExitedWithCode(2), "QUILLORA_KERNEL=bogus: no such kernel");
+  const std::string best(AvailableKernels().back());
+  for (const char* wrong : {"bogus", "avx512-but-not-here"}) {
+    EXPECT_EXIT(
+        {
+          setenv("QUILLORA_KERNEL", wrong, 1);
+          const bool works = RemoveLineBreaks("a\r\nb") == "ab" && KernelName() == best;
+          std::exit(works ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "^$");  // nothing on standard error
+  }
 }
 
 TEST(TextTest, VerticalPunctuation) {

@@ -387,7 +387,9 @@ constexpr Kernel WithByteShuffles(Kernel k) {
 
 }  // namespace avx2
 
-const Kernel kAvx2Kernel = avx2::WithByteShuffles(avx2::Implementation("avx2"));
+// What the target region above builds for, and the registers' state saved by the system.
+const Kernel kAvx2Kernel = avx2::WithByteShuffles(avx2::Implementation(
+    "avx2", cpu::kAvx | cpu::kAvx2 | cpu::kBmi1 | cpu::kBmi2 | cpu::kPopcnt | cpu::kAvxStateSaved));
 
 }  // namespace quillora::detail
 

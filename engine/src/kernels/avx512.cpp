@@ -555,7 +555,11 @@ constexpr Kernel WithCompression(Kernel k) {
 
 }  // namespace avx512
 
-const Kernel kAvx512Kernel = avx512::WithCompression(avx512::Implementation("avx512"));
+// What the target region above builds for, and the registers' state saved by the system.
+const Kernel kAvx512Kernel = avx512::WithCompression(avx512::Implementation(
+    "avx512", cpu::kAvx512F | cpu::kAvx512Bw | cpu::kAvx512Vl | cpu::kAvx512Vbmi |
+                  cpu::kAvx512Vbmi2 | cpu::kAvx | cpu::kAvx2 | cpu::kBmi1 | cpu::kBmi2 |
+                  cpu::kPopcnt | cpu::kAvxStateSaved | cpu::kAvx512StateSaved));
 
 }  // namespace quillora::detail
 

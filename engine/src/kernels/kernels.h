@@ -97,8 +97,26 @@ struct BreakLengths {
   bool full;
 };
 
+// What a kernel needs of the processor and its operating system, as bits of one word; kernels.cpp
+// asks the processor for them once.
+namespace cpu {
+inline constexpr std::uint32_t kPopcnt = 1u << 0;
+inline constexpr std::uint32_t kAvx = 1u << 1;
+inline constexpr std::uint32_t kAvx2 = 1u << 2;
+inline constexpr std::uint32_t kBmi1 = 1u << 3;
+inline constexpr std::uint32_t kBmi2 = 1u << 4;
+inline constexpr std::uint32_t kAvx512F = 1u << 5;
+inline constexpr std::uint32_t kAvx512Bw = 1u << 6;
+inline constexpr std::uint32_t kAvx512Vl = 1u << 7;
+inline constexpr std::uint32_t kAvx512Vbmi = 1u << 8;
+inline constexpr std::uint32_t kAvx512Vbmi2 = 1u << 9;
+inline constexpr std::uint32_t kAvxStateSaved = 1u << 10;     // the system saves the AVX registers
+inline constexpr std::uint32_t kAvx512StateSaved = 1u << 11;  // and the AVX-512 ones
+}  // namespace cpu
+
 struct Kernel {
   const char* name;
+  std::uint32_t needs;  // cpu:: bits: what the processor must have to run it
 
   // The first "\r\n" at a character start at or after `from`; stops (without one) where the
   // blocks end: the result's i is the break's position when `found`.
@@ -143,7 +161,8 @@ struct Kernel {
                             unsigned char* out);
 };
 
-// The kernel in use: QUILLORA_KERNEL's when set, else the best this processor runs.
+// The kernel in use: QUILLORA_KERNEL's when set to one this processor runs, else the best it
+// runs.
 const Kernel& ActiveKernel();
 
 // The kernels compiled in, best last; and whether this processor runs one.

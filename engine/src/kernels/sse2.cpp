@@ -93,7 +93,7 @@ inline unsigned char MapWorkingBlock(const WorkingParams& w, const unsigned char
 
 }  // namespace sse2
 
-const Kernel kSse2Kernel = sse2::Implementation("sse2");
+const Kernel kSse2Kernel = sse2::Implementation("sse2", 0);  // the x86-64 baseline
 
 }  // namespace quillora::detail
 
