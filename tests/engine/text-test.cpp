@@ -265,14 +265,16 @@ void ExpectTheDefinitions(const Text& t) {
       << "ToVerticalPunctuation of " << Hex(t);
   EXPECT_EQ(SplitText(t, "\r\n"), test::NaiveSplit(t, "\r\n")) << Hex(t);
   // The working text of the generators: every step at once, one line at a time too.
-  ClassicalOptions all{true, true, true};
+  ClassicalOptions all{.traditional = true, .remove_spaces = true, .full_width = true};
   all.vertical_punctuation = true;
   ClassicalOptions lines = all;
   lines.line_columns = true;
   // Vertical forms alone: the kernels with byte shuffles find them without the pair table.
-  ClassicalOptions vertical{false, false, true};
+  ClassicalOptions vertical{.traditional = false, .remove_spaces = false, .full_width = true};
   vertical.vertical_punctuation = true;
-  for (const ClassicalOptions& o : {ClassicalOptions{false, false, true}, all, lines, vertical}) {
+  for (const ClassicalOptions& o :
+       {ClassicalOptions{.traditional = false, .remove_spaces = false, .full_width = true}, all,
+        lines, vertical}) {
     EXPECT_EQ(FirstDifference(ClassicalLayout(t + "x", "3", o).value(),
                               test::DirectClassical(t + "x", 3, o)),
               "")

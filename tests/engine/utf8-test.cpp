@@ -20,7 +20,7 @@ namespace {
 using test::Hex;
 
 TEST(Utf8Test, CellsAreUserPerceivedCharacters) {
-  const ClassicalOptions plain{false, false, true};
+  const ClassicalOptions plain{.traditional = false, .remove_spaces = false, .full_width = true};
   ClassicalOptions chat = plain;
   chat.full_width_blanks = chat.vertical_punctuation = chat.line_columns = chat.height_from_lines =
       true;
@@ -51,7 +51,8 @@ TEST(Utf8Test, CellsAreUserPerceivedCharacters) {
       {"vertical brackets around an emoji, a separator of any characters",
        ClassicalLayoutUtf8("《论语》😀", "5",
                            [] {
-                             ClassicalOptions o{false, false, true};
+                             ClassicalOptions o{
+                                 .traditional = false, .remove_spaces = false, .full_width = true};
                              o.vertical_punctuation = true;
                              o.separator = "🌸";
                              return o;
@@ -118,7 +119,7 @@ TEST(Utf8Test, TraditionalKeepsLineEnds) {
 }
 
 TEST(Utf8Test, RefusalsSayWhy) {
-  const ClassicalOptions plain{false, false, true};
+  const ClassicalOptions plain{.traditional = false, .remove_spaces = false, .full_width = true};
   EXPECT_FALSE(SlantedTextUtf8("", {}).has_result);
   EXPECT_FALSE(ClassicalLayoutUtf8("中", "0", plain).has_result);
   EXPECT_FALSE(DecorateTextUtf8("中", "").has_result);
@@ -291,7 +292,7 @@ TEST(Utf8Test, AgreesWithCp936WhereEveryCharacterHasATwoByteCode) {
     ASSERT_EQ(Utf8Of(ClassicalLayoutUtf8(t.utf8, n, utf8_options, "\r\n")),
               Utf8Of(ClassicalLayout(t.gbk, n, o)))
         << Hex(t.gbk);
-    const SlantedOptions s{flag(rng) == 1};
+    const SlantedOptions s{.full_width_blanks = flag(rng) == 1};
     ASSERT_EQ(Utf8Of(SlantedTextUtf8(t.utf8, s, "\r\n")), Utf8Of(SlantedText(t.gbk, s)))
         << Hex(t.gbk);
     ASSERT_EQ(Utf8Of(ToTraditionalUtf8(t.utf8)), Utf8Of(ToTraditional(t.gbk)));
@@ -345,7 +346,9 @@ TEST(Utf8Test, CharactersOutsideCp936TravelAsCells) {
     }
     with_foreign += base.utf8.substr(at);
     with_inert += base.utf8.substr(at);
-    ClassicalOptions o{flag(rng) == 1, flag(rng) == 1, flag(rng) == 1};
+    ClassicalOptions o{.traditional = flag(rng) == 1,
+                       .remove_spaces = flag(rng) == 1,
+                       .full_width = flag(rng) == 1};
     o.full_width_blanks = flag(rng) == 1;
     o.vertical_punctuation = flag(rng) == 1;
     o.line_columns = flag(rng) == 1;
