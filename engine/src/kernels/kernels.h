@@ -136,12 +136,12 @@ struct Kernel {
   // The working text from s + from: its length up to where the blocks end (in o), with the
   // length at every line break put in `breaks` when given; `break_last` says whether the last
   // byte walked ended a line break.
-  Progress (*working_count)(const WorkingParams& w, std::size_t from, BreakLengths* breaks,
+  Progress (*working_count)(const WorkingParams& params, std::size_t from, BreakLengths* breaks,
                             bool& break_last);
   // The working text from s + from into out, at most `want` bytes and only while a whole block's
   // output surely fits; with `lines`, line by line: every line end it passes goes to `lines`,
   // and where that has no room the read ends after the line break (then `line_ended`).
-  Progress (*working_read)(const WorkingParams& w, std::size_t from, unsigned char* out,
+  Progress (*working_read)(const WorkingParams& params, std::size_t from, unsigned char* out,
                            std::size_t want, const LineEnds* lines, bool& line_ended);
 
   // Cells of two bytes from columns to rows: row j (at out + j * row_size) gets cell j of

@@ -84,9 +84,9 @@ inline unsigned char MapBlock(const unsigned char* p, std::uint64_t leads,
 }
 
 // SSE2 has no byte shuffle: the vertical forms go through their pair table like any other.
-inline unsigned char MapWorkingBlock(const WorkingParams& w, const unsigned char* p,
+inline unsigned char MapWorkingBlock(const WorkingParams& params, const unsigned char* p,
                                      std::uint64_t leads, unsigned char* dst) {
-  return MapBlock(p, leads, w.pairs, dst);
+  return MapBlock(p, leads, params.pairs, dst);
 }
 
 #include "blocks.inc"
