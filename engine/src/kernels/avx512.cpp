@@ -6,11 +6,16 @@
 #include "kernels.h"
 
 #if QUILLORA_X86_KERNELS
-// GCC 12 takes the intrinsics' deliberately undefined starting values for uninitialized ones.
+// GCC 12 takes the intrinsics' deliberately undefined starting values (_mm512_undefined_epi32 and
+// the like) for uninitialized ones where they are inlined: silenced for the intrinsics' own lines.
 #if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #include <cassert>
 #include <cstring>

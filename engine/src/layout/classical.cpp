@@ -18,6 +18,14 @@ namespace {
 // the layout takes besides its result.
 constexpr std::size_t kBlockBytes = 1024 * 1024;
 
+// Short pieces are written as one store of a whole word, which runs past them into what is
+// written next (or into the result's slack at its end).
+constexpr std::size_t kWordStore = 8;
+// A separator short enough to go with the cell before it in one word store.
+constexpr std::int64_t kShortSeparator = kWordStore - 2;
+// A padding short enough to be one store of this many blanks.
+constexpr std::size_t kShortPadding = 16;
+
 // Where the cells go in the result. Every cell has a slot of two bytes; a cell of one byte (the
 // odd last byte of a column's text) leaves a zero byte after it, a hole, which no text holds and
 // which is taken out once the page is written. Row j starts
@@ -116,8 +124,8 @@ class CellSource {
       buffer_[end++] = 0;
       ++holes_;
     }
-    if (room_after && to - end <= 16) {
-      char blanks[16];
+    if (room_after && to - end <= kShortPadding) {
+      char blanks[kShortPadding];
       std::memset(blanks, blank_, sizeof blanks);
       std::memcpy(buffer_ + end, blanks, sizeof blanks);
     } else if (end < to) {
@@ -182,8 +190,9 @@ void WriteColumns(const Page& g, std::int64_t first, std::int64_t count, const u
   // cells of the run write over; the run's last cells, whose stores would reach a neighbour of
   // another block, are written exactly. A long one is in place already.
   const std::int64_t step = g.left_to_right ? column_bytes : -column_bytes;
-  const bool short_separator = g.separator <= 6;
-  const std::int64_t reach = (8 + g.Slot() - 1) / g.Slot() - 1;  // slots after a store touches
+  const bool short_separator = g.separator <= kShortSeparator;
+  // Slots after the store's own that it touches.
+  const std::int64_t reach = (static_cast<std::int64_t>(kWordStore) + g.Slot() - 1) / g.Slot() - 1;
   std::uint64_t with_separator = 0;
   if (short_separator)
     std::memcpy(reinterpret_cast<char*>(&with_separator) + 2, separator.data(), separator.size());
@@ -196,7 +205,7 @@ void WriteColumns(const Page& g, std::int64_t first, std::int64_t count, const u
         std::uint16_t cell;
         std::memcpy(&cell, src, 2);
         const std::uint64_t word = with_separator | cell;
-        std::memcpy(dst, &word, 8);
+        std::memcpy(dst, &word, sizeof word);
       }
     }
     for (; k < count; ++k, dst += g.Slot(), src += step) {
@@ -214,13 +223,13 @@ void WriteColumns(const Page& g, std::int64_t first, std::int64_t count, const u
 // afterwards (cells, line ends) or lies past the page's end in `end`'s slack.
 void WriteSeparators(const Page& g, TextView separator, char* out, const char* end) {
   const std::size_t s = separator.size();
-  char word[8] = {};
-  std::memcpy(word, separator.data(), std::min<std::size_t>(s, 8));
+  char word[kWordStore] = {};
+  std::memcpy(word, separator.data(), std::min(s, kWordStore));
   for (std::int64_t j = 0; j < g.rows; ++j) {
     char* p = out + j * g.RowSize() + 2;
     for (std::int64_t k = 0; k + 1 < g.columns; ++k, p += g.Slot()) {
-      if (s <= 8 && p + 8 <= end) {
-        std::memcpy(p, word, 8);
+      if (s <= kWordStore && p + kWordStore <= end) {
+        std::memcpy(p, word, kWordStore);
       } else {
         std::memcpy(p, separator.data(), s);
       }
@@ -400,11 +409,12 @@ MaybeText ClassicalLayout(TextView input, TextView per_column, const ClassicalOp
   // Refused on the page's size before half width, as the window's layout always was.
   if (g.Size() - plan.odd > kMaxTextLength) return NoResult::kTooLarge;
 
-  Text r = detail::UninitializedText(static_cast<std::size_t>(g.Size()) + 8);  // a store's slack
+  Text r = detail::UninitializedText(static_cast<std::size_t>(g.Size()) + kWordStore);  // slack
   char* out = r.data();
   // Separators too long to go with the cells, or with cells too far apart to go in blocks, are
   // laid out first.
-  if (g.separator > 6 || (g.separator > 0 && 4 * g.rows > static_cast<std::int64_t>(kBlockBytes))) {
+  if (g.separator > kShortSeparator ||
+      (g.separator > 0 && 4 * g.rows > static_cast<std::int64_t>(kBlockBytes))) {
     WriteSeparators(g, separator, out, out + r.size());
   }
   CellSource cells(input, options, g.rows);
@@ -413,12 +423,15 @@ MaybeText ClassicalLayout(TextView input, TextView per_column, const ClassicalOp
   if (2 * column_bytes <= kBlockBytes) {
     // Blocks of whole columns, each written row by row: every row gets a run of cells at once.
     // No more columns a block than the page has: a short text takes a small block. A multiple
-    // of eight columns, which the kernels transpose eight at a time, where that is one at least.
+    // of the columns the kernels transpose at a time, where that is one at least.
+    constexpr std::int64_t kTransposed = 8;
     std::int64_t per_block = static_cast<std::int64_t>(kBlockBytes / column_bytes);
-    if (per_block >= 8) per_block = per_block / 8 * 8;
+    if (per_block >= kTransposed) per_block = per_block / kTransposed * kTransposed;
     per_block = std::min(per_block, g.columns);
-    // The kernels read 16 bytes from any cell: room for that past the last column.
-    std::vector<unsigned char> block(static_cast<std::size_t>(per_block) * column_bytes + 16);
+    // The kernels read 16 bytes from any cell (Kernel::columns_to_rows): room past the last one.
+    constexpr std::size_t kCellReadSlack = 16;
+    std::vector<unsigned char> block(static_cast<std::size_t>(per_block) * column_bytes +
+                                     kCellReadSlack);
     for (std::int64_t c = 0; c < g.columns; c += per_block) {
       const std::int64_t count = std::min(per_block, g.columns - c);
       holes += cells.Fill(block.data(), count * g.rows);
