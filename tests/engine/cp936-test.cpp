@@ -6,12 +6,12 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <optional>
 #include <random>
 
 #include "support/bytes.h"
+#include "support/cpu-time.h"
 #include "support/cp936-reference.h"
 
 namespace quillora {
@@ -184,18 +184,9 @@ TEST(Cp936Test, ConversionsEqualTheReference) {
 }
 
 // Twice the input takes about twice the time, whatever the share of bytes that are no character
-// (each of which once cost a pass over the rest of the text). The best of five runs of each size.
+// (each of which once cost a pass over the rest of the text). The best of five runs of each size,
+// in the thread's processor time, which a busy machine does not stretch as it does the clock's.
 TEST(Cp936Test, TimeIsLinearInTheInput) {
-  const auto best_seconds = [](const auto& run) {
-    double best = 1e9;
-    for (int k = 0; k < 5; ++k) {
-      const auto start = std::chrono::steady_clock::now();
-      run();
-      best = std::min(
-          best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-  };
   const auto repeat = [](std::string_view piece, std::size_t n) {
     std::string s;
     while (s.size() < n) s += piece;
@@ -204,9 +195,9 @@ TEST(Cp936Test, TimeIsLinearInTheInput) {
   constexpr std::size_t kSmall = 1 << 20;
   for (std::string_view piece : {"\t\xD6", "\xD6\xD0\xFF", "\x80"}) {
     const std::string small = repeat(piece, kSmall), large = repeat(piece, 16 * kSmall);
-    const double t1 = best_seconds([&] { Cp936ToUtf8(small, "\n"); });
-    const double t16 = best_seconds([&] { Cp936ToUtf8(large, "\n"); });
-    // Linear is 16 times, quadratic 256: a wide margin for a loaded machine.
+    const double t1 = test::BestCpuSeconds(5, [&] { Cp936ToUtf8(small, "\n"); });
+    const double t16 = test::BestCpuSeconds(5, [&] { Cp936ToUtf8(large, "\n"); });
+    // Linear is 16 times, quadratic 256: a wide margin for caches shared with other work.
     EXPECT_LT(t16, 64 * t1) << Hex(piece);
   }
 }
