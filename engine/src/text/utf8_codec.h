@@ -47,7 +47,7 @@ inline Char DecodeChecked(const unsigned char* p, std::size_t left) {
   // Most of a Chinese text: three bytes led by E1..EC or EE..EF, which can be neither overlong
   // nor a surrogate.
   if (b - 0xE1u <= 0xEFu - 0xE1u && b != 0xED && left >= 3 && IsContinuation(p[1]) &&
-      IsContinuation(p[2])) {
+      IsContinuation(p[2])) [[likely]] {
     return DecodeValid(p);
   }
   if (b >= 0xE0 && b <= 0xEF) {
