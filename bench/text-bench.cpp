@@ -6,38 +6,26 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <random>
 #include <string>
 
 #include "quillora/convert.h"
 #include "quillora/cp936.h"
 #include "quillora/grapheme.h"
 #include "quillora/utf8.h"
+#include "sample-text.h"
 
 namespace {
 
 using namespace quillora;
 
-// Chinese UTF-8 as people write it: ideographs (many of them with a traditional form),
-// full-width and CJK punctuation, quotation marks, a little ASCII, a line break every 40
-// characters or so; and the same with one character in ten outside GBK (emoji, a rare ideograph).
-const char* const kChinese[] = {"中", "文", "国", "后", "里", "的", "是", "在", "说",
-                                "这", "面", "发", "，", "。", "“",  "”",  "我", "们",
-                                "头", "了", "、", "：", "ab", "12", " ",  "\n"};
-const double kChineseWeights[] = {9, 9, 6, 4, 4, 9, 8, 8, 5, 6, 3, 4, 5,
-                                  4, 2, 2, 6, 6, 6, 6, 2, 1, 1, 1, 1, 0.6};
+// Chinese UTF-8 as people write it (sample-text.h), and the same with one character in ten
+// outside GBK (emoji, a rare ideograph).
 const char* const kForeign[] = {"中", "文", "说", "这", "，", "。", "😀", "𠮷", "👍🏽", "\n"};
 const double kForeignWeights[] = {20, 20, 15, 15, 8, 8, 4, 4, 2, 1.5};
 
-template <std::size_t N>
-std::string Sample(std::size_t bytes, const char* const (&pieces)[N], const double (&weights)[N]) {
-  std::mt19937 rng(1);
-  std::discrete_distribution<std::size_t> pick(std::begin(weights), std::end(weights));
-  std::string t;
-  t.reserve(bytes + 32);
-  while (t.size() < bytes) t += pieces[pick(rng)];
-  return t;  // whole characters, a few bytes past the size asked
-}
+using bench::kChinese;
+using bench::kChineseWeights;
+using bench::Sample;
 
 template <class Run>
 void Register(const std::string& name, std::size_t bytes, std::string input, Run run) {
