@@ -39,23 +39,23 @@ void Register(const std::string& name, std::size_t bytes, std::string input, Run
 
 void RegisterAll() {
   constexpr std::size_t kSize = 16 << 20;
-  benchmark::RegisterBenchmark(("memcpy/" + std::to_string(kSize)).c_str(),
-                               [](benchmark::State& state) {
-                                 const std::string src(kSize, 'x');
-                                 std::string dst(kSize, '\0');
-                                 for (auto _ : state) {
-                                   std::memcpy(dst.data(), src.data(), kSize);
-                                   benchmark::DoNotOptimize(dst.data());
-                                   benchmark::ClobberMemory();
-                                 }
-                                 state.SetBytesProcessed(state.iterations() *
-                                                         static_cast<std::int64_t>(kSize));
-                               });
+  benchmark::RegisterBenchmark(
+      ("memcpy/" + std::to_string(kSize)).c_str(), [](benchmark::State& state) {
+        const std::string src(kSize, 'x');
+        std::string dst(kSize, '\0');
+        for (auto _ : state) {
+          std::memcpy(dst.data(), src.data(), kSize);
+          benchmark::DoNotOptimize(dst.data());
+          benchmark::ClobberMemory();
+        }
+        state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kSize));
+      });
   const std::string zh = Sample(kSize, kChinese, kChineseWeights);
   const std::string foreign = Sample(kSize, kForeign, kForeignWeights);
   const std::string gbk = Utf8ToCp936(zh).text;
 
-  Register("FindInvalidUtf8[zh]", kSize, zh, [](const std::string& t) { return FindInvalidUtf8(t); });
+  Register("FindInvalidUtf8[zh]", kSize, zh,
+           [](const std::string& t) { return FindInvalidUtf8(t); });
   for (const auto& [kind, text] : {std::pair{"zh", zh}, std::pair{"foreign", foreign}}) {
     Register(std::string("Utf8Cells.Encode[") + kind + "]", kSize, text, [](const std::string& t) {
       Utf8Cells cells;
