@@ -201,7 +201,10 @@ void RegisterAll() {
       for (bool traditional : {false, true}) {
         reg(std::string("ClassicalLayout[n=") + n + (traditional ? ",trad]" : "]"), t,
             [n, traditional](const Text& x) {
-              return SizeOf(ClassicalLayout(x, n, ClassicalOptions{traditional, false, true}));
+              return SizeOf(ClassicalLayout(
+                  x, n,
+                  ClassicalOptions{
+                      .traditional = traditional, .remove_spaces = false, .full_width = true}));
             });
       }
     }
@@ -209,7 +212,7 @@ void RegisterAll() {
     // without them (n=5 above).
     const auto options_reg = [&](const std::string& what, auto set) {
       reg("ClassicalLayout[n=5," + what + "]", t, [set](const Text& x) {
-        ClassicalOptions o{false, false, true};
+        ClassicalOptions o{.traditional = false, .remove_spaces = false, .full_width = true};
         set(o);
         return SizeOf(ClassicalLayout(x, "5", o));
       });
@@ -227,8 +230,9 @@ void RegisterAll() {
       o.full_width_blanks = true;
       o.full_width = false;
     });
-    reg("SlantedText[blanks]", SlantedInput(target),
-        [](const Text& x) { return SizeOf(SlantedText(x, SlantedOptions{true})); });
+    reg("SlantedText[blanks]", SlantedInput(target), [](const Text& x) {
+      return SizeOf(SlantedText(x, SlantedOptions{.full_width_blanks = true}));
+    });
     // Every two-byte cell gains a marker: the result is about (m + 2) / 2 times the source.
     reg("DecorateText[marker=up]", t / 2,
         [](const Text& x) { return SizeOf(DecorateText(x, kArrowMarker)); });

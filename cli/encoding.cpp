@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "quillora/cp936.h"
 
@@ -55,12 +54,6 @@ bool Utf8ToGbk(std::string_view utf8, std::string& gbk, std::string& error) {
   return false;
 }
 
-std::size_t GbkToUtf8(std::string_view gbk, std::string_view line_end, std::string& utf8) {
-  Utf8FromCp936 r = Cp936ToUtf8(gbk, line_end);
-  utf8 = std::move(r.utf8);
-  return r.replaced;
-}
-
 bool IsGbk(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const unsigned char lead = static_cast<unsigned char>(bytes[i]);
@@ -70,11 +63,6 @@ bool IsGbk(std::string_view bytes) {
     if (!Cp936CodePoint(static_cast<std::uint16_t>(lead << 8 | trail))) return false;
   }
   return true;
-}
-
-std::size_t FindZeroByte(std::string_view bytes) {
-  const void* z = std::memchr(bytes.data(), 0, bytes.size());
-  return z ? static_cast<const char*>(z) - bytes.data() : std::string_view::npos;
 }
 
 }  // namespace quillora::cli

@@ -59,19 +59,6 @@ struct Settings {
   const PhraseStandard* standard = nullptr;  // --convert: converts the input first
 };
 
-// What a generator gives, with the reason when there is no result.
-struct Outcome {
-  MaybeText text;
-  std::string reason;
-};
-
-// A generator's result; past its input checks, no result can only mean the size limit.
-Outcome Checked(MaybeText r) {
-  if (r) return {std::move(r), ""};
-  return {std::nullopt,
-          "the result would be larger than " + std::to_string(kMaxTextLength) + " bytes"};
-}
-
 struct Option {
   std::string_view short_name{};  // "" when there is none
   std::string_view long_name{};
@@ -88,53 +75,34 @@ struct Command {
   // How UTF-8 input becomes cells: printable ASCII kept for the generators that widen it.
   Utf8Cells::Mode cells = Utf8Cells::Mode::kText;
   // Runs on GBK input (or UTF-8 coded for the engine); the settings' texts are coded alike.
-  std::function<Outcome(const Settings&, TextView)> run{};
+  std::function<MaybeText(const Settings&, TextView)> run{};
   // A conversion keeps every byte it does not convert: a UTF-8 byte-order mark, each line end as
   // it came, and no line end added at the end. The generators write the platform's line ends.
   bool keeps_other_bytes = false;
 };
 
-Outcome RunSlant(const Settings& s, TextView input) {
-  if (IsEmpty(input)) return {std::nullopt, "the input is empty"};
-  return Checked(SlantedText(input, s.slanted));
+MaybeText RunSlant(const Settings& s, TextView input) { return SlantedText(input, s.slanted); }
+
+MaybeText RunClassical(const Settings& s, TextView input) {
+  return ClassicalLayout(input, s.per_column, s.classical);
 }
 
-// Whether the count that ToInteger reads from t was wrapped around to fit in 32 bits.
-bool WrapsAround(TextView t) {
-  const Text h = ToHalfWidth(t);
-  std::size_t i = 0;
-  while (i < h.size() && (h[i] == ' ' || (h[i] >= 9 && h[i] <= 13))) ++i;
-  const bool minus = i < h.size() && h[i] == '-';
-  if (i < h.size() && (h[i] == '+' || h[i] == '-')) ++i;
-  const std::uint64_t most = minus ? 2147483648u : 2147483647u;
-  std::uint64_t v = 0;
-  for (; i < h.size() && h[i] >= '0' && h[i] <= '9'; ++i) {
-    v = v * 10 + static_cast<std::uint64_t>(h[i] - '0');
-    if (v > most) return true;
+MaybeText RunDecorate(const Settings& s, TextView input) { return DecorateText(input, s.marker); }
+
+MaybeText RunTraditional(const Settings&, TextView input) { return ToTraditional(input); }
+
+// Why there is no result, in words; a count below 1 is named as it was given and as read.
+std::string WhyNoResult(NoResult why, const Settings& s) {
+  switch (why) {
+    case NoResult::kCountBelowOne:
+      return "the per-column count " + std::to_string(ToInteger(s.per_column)) + " is below 1";
+    case NoResult::kCountWrapsAround:
+      return "the per-column count '" + s.per_column_given + "' wraps around to " +
+             std::to_string(ToInteger(s.per_column)) + " in 32 bits, below 1";
+    default:
+      return std::string(NoResultMessage(why));
   }
-  return false;
 }
-
-Outcome RunClassical(const Settings& s, TextView input) {
-  if (IsEmpty(input)) return {std::nullopt, "the input is empty"};
-  const std::int32_t n = ToInteger(s.per_column);
-  if (n <= 0 && WrapsAround(s.per_column)) {
-    return {std::nullopt, "the per-column count '" + s.per_column_given + "' wraps around to " +
-                              std::to_string(n) + " in 32 bits, below 1"};
-  }
-  if (!s.classical.height_from_lines) {
-    if (n == 0) return {std::nullopt, "the per-column count is 0 (or not a number)"};
-    if (n < 0) return {std::nullopt, "the per-column count " + std::to_string(n) + " is below 1"};
-  }
-  return Checked(ClassicalLayout(input, s.per_column, s.classical));
-}
-
-Outcome RunDecorate(const Settings& s, TextView input) {
-  if (IsEmpty(s.marker)) return {std::nullopt, "the marker is empty"};
-  return Checked(DecorateText(input, s.marker));
-}
-
-Outcome RunTraditional(const Settings&, TextView input) { return {ToTraditional(input), ""}; }
 
 // The names --encoding takes, in any case: UTF-8's, and code page 936's (GB2312 is a subset of
 // it, and its name stands for it as in Windows' own list).
@@ -544,22 +512,21 @@ int Emit(Invocation& in) {
   g_doing = "making the result";
   const bool utf8 = in.settings.utf8;
   const bool coded = utf8 || in.settings.standard;
-  Outcome outcome = in.command->run(in.settings, coded ? TextView(in.coded) : in.raw.view());
+  MaybeText result = in.command->run(in.settings, coded ? TextView(in.coded) : in.raw.view());
   std::string().swap(in.coded);
   in.raw.Release();
-  if (!outcome.text) {
-    Say("no result: " + outcome.reason);
+  if (!result) {
+    Say("no result: " + WhyNoResult(result.why(), in.settings));
     return kNoResult;
   }
-  if (!utf8) return Write(*outcome.text);
+  if (!utf8) return Write(*result);
 
   g_doing = "turning the result into UTF-8";
   // Kept line ends are coded "\r\n" and "\n" as they came.
-  MaybeText decoded =
-      in.cells.Decode(*outcome.text, in.command->keeps_other_bytes ? "\r\n" : kLineEnd);
-  outcome.text.reset();
+  MaybeText decoded = in.cells.Decode(*result, in.command->keeps_other_bytes ? "\r\n" : kLineEnd);
+  result.reset();
   if (!decoded) {
-    Say("no result: " + Checked(std::nullopt).reason + " in UTF-8");
+    Say("no result: " + WhyNoResult(decoded.why(), in.settings) + " in UTF-8");
     return kNoResult;
   }
   const std::string& out = *decoded;

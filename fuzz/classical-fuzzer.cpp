@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   fuzz::UseKernelFor(data, size);
   FuzzedDataProvider in(data, size);
   const int n = in.ConsumeIntegralInRange(-3, 40);
-  ClassicalOptions o{in.ConsumeBool(), in.ConsumeBool(), in.ConsumeBool()};
+  ClassicalOptions o{.traditional = in.ConsumeBool(),
+                     .remove_spaces = in.ConsumeBool(),
+                     .full_width = in.ConsumeBool()};
   // The layout options, each off more often than on, so that the window's layout keeps most of
   // the runs.
   const auto sometimes = [&in] { return in.ConsumeIntegralInRange(0, 3) == 0; };

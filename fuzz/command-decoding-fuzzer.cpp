@@ -49,16 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   }
 
   // The command's rules on top.
-  std::string gbk, error, back;
+  std::string gbk, error;
   if (cli::Utf8ToGbk(bytes, gbk, error)) {
     LAW(error.empty(), "input", bytes);
-    LAW((cli::FindZeroByte(gbk) == std::string::npos) ==
-            (cli::FindZeroByte(bytes) == std::string::npos),
+    LAW((gbk.find('\0') == std::string::npos) == (bytes.find('\0') == std::string::npos),
         "input", bytes);
     for (std::size_t i = 0; i < gbk.size(); ++i) {
       if (gbk[i] == '\n') LAW(i > 0 && gbk[i - 1] == '\r', "input", bytes, "gbk", gbk);
     }
-    LAW(cli::GbkToUtf8(gbk, "\n", back) == 0, "input", bytes, "gbk", gbk);
+    const Utf8FromCp936 decoded = Cp936ToUtf8(gbk, "\n");
+    const std::string& back = decoded.utf8;
+    LAW(decoded.replaced == 0, "input", bytes, "gbk", gbk);
     std::string expected = bytes.substr(bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0);
     LAW(back == CrLfToLf(expected), "input", bytes, "gbk", gbk, "back", back);
   } else {

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   fuzz::UseKernelFor(data, size);
   const Text t = fuzz::AsText(data, size > 4096 ? 4096 : size);
   for (bool ideographic : {false, true}) {
-    const SlantedOptions o{ideographic};
+    const SlantedOptions o{.full_width_blanks = ideographic};
     const MaybeText r = SlantedText(t, o);
     LAW(r.has_value() == !t.empty(), "input", t);
     if (!r) return 0;

@@ -73,7 +73,9 @@ std::string Utf8Of(const Utf8Outcome& r) { return r.has_result ? r.text : "(no r
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
   fuzz::UseKernelFor(data, size);
   FuzzedDataProvider in(data, size);
-  ClassicalOptions o{in.ConsumeBool(), in.ConsumeBool(), in.ConsumeBool()};
+  ClassicalOptions o{.traditional = in.ConsumeBool(),
+                     .remove_spaces = in.ConsumeBool(),
+                     .full_width = in.ConsumeBool()};
   o.full_width_blanks = in.ConsumeBool();
   o.vertical_punctuation = in.ConsumeBool();
   o.line_columns = in.ConsumeBool();

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Regenerates engine/src/cp936_table.inc, the two-byte code table of code page 936, from glibc's
+"""Regenerates engine/src/text/cp936_table.inc, the two-byte code table of code page 936, from glibc's
 iconv (its "CP936" converter, called through ctypes: no other source is read).
 
-Usage: tools/gen_cp936.py [--out engine/src/cp936_table.inc]
+Usage: tools/gen_cp936.py [--out engine/src/text/cp936_table.inc]
 
 Needs a Linux system with glibc and its gconv modules (Debian's libc6 has them). The build needs
 nothing of this: the generated file is committed.
@@ -31,7 +31,7 @@ import os
 import struct
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DEFAULT_OUT = os.path.join(ROOT, "engine", "src", "cp936_table.inc")
+DEFAULT_OUT = os.path.join(ROOT, "engine", "src", "text", "cp936_table.inc")
 TRAILS = [t for t in range(0x40, 0xFF) if t != 0x7F]
 LEADS = range(0x81, 0xFF)
 PER_LINE = 10

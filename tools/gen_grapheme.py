@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Regenerates engine/src/grapheme_table.inc, the Grapheme_Cluster_Break property and the
+"""Regenerates engine/src/text/grapheme_table.inc, the Grapheme_Cluster_Break property and the
 Extended_Pictographic flag of every code point, from the Unicode Character Database.
 
-Usage: tools/gen_grapheme.py [--unicode /usr/share/unicode] [--out engine/src/grapheme_table.inc]
+Usage: tools/gen_grapheme.py [--unicode /usr/share/unicode] [--out engine/src/text/grapheme_table.inc]
 
 Reads, below the --unicode folder (Debian's unicode-data package puts them in /usr/share/unicode):
   auxiliary/GraphemeBreakProperty.txt   Grapheme_Cluster_Break (code points not listed: Other)
@@ -25,7 +25,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_UNICODE = "/usr/share/unicode"
-DEFAULT_OUT = os.path.join(ROOT, "engine", "src", "grapheme_table.inc")
+DEFAULT_OUT = os.path.join(ROOT, "engine", "src", "text", "grapheme_table.inc")
 
 # In the order of the enumerators of quillora::GraphemeBreak.
 PROPERTIES = ["Other", "CR", "LF", "Control", "Extend", "ZWJ", "Regional_Indicator", "Prepend",

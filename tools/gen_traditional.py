@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Regenerates engine/src/traditional_pairs.inc, the converting pairs of the
+"""Regenerates engine/src/convert/traditional_pairs.inc, the converting pairs of the
 simplified-to-traditional table, from OpenCC's character dictionary and Unicode's Han database.
 
 Usage: tools/gen_traditional.py [--dict STCharacters.ocd2] [--unihan Unihan_Variants.txt.bz2]
-                                [--out engine/src/traditional_pairs.inc]
+                                [--out engine/src/convert/traditional_pairs.inc]
 
 Needs Debian's libopencc-data, opencc (for opencc_dict) and unicode-data. The build itself needs
 none of them: the generated file is committed and the engine builds its one table from it, a
@@ -31,7 +31,7 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_DICT = "/usr/share/opencc/STCharacters.ocd2"
 DEFAULT_UNIHAN = "/usr/share/unicode/Unihan_Variants.txt.bz2"
-DEFAULT_OUT = os.path.join(ROOT, "engine", "src", "traditional_pairs.inc")
+DEFAULT_OUT = os.path.join(ROOT, "engine", "src", "convert", "traditional_pairs.inc")
 
 # The program's own choices where one simplified form stands for several traditional ones,
 # plus the curved quotation marks, which it sets as corner brackets. None maps to itself, i.e.

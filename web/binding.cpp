@@ -24,18 +24,28 @@ std::string g_result;
 
 std::string_view View(const char* data, std::size_t size) { return {data, size}; }
 
-Status StatusOf(const quillora::Utf8Outcome& outcome) {
-  switch (outcome.status) {
-    case quillora::Utf8Cells::Status::kOk:
-      return outcome.has_result ? kResult : kNoResult;
-    case quillora::Utf8Cells::Status::kTooLong:
-      return kTooLarge;
-    case quillora::Utf8Cells::Status::kTooManyCharacters:
+// The page's status for a missing result: the window's silent refusals, which the page names,
+// and the limits.
+Status StatusOf(quillora::NoResult why) {
+  using quillora::NoResult;
+  switch (why) {
+    case NoResult::kEmptyInput:
+      return kEmptyText;
+    case NoResult::kCountNotANumber:
+    case NoResult::kCountBelowOne:
+    case NoResult::kCountWrapsAround:
+      return kBadCount;
+    case NoResult::kEmptyMarker:
+      return kEmptyMarker;
+    case NoResult::kTooManyCharacters:
       return kTooManyCharacters;
-    case quillora::Utf8Cells::Status::kInvalidUtf8:
+    case NoResult::kInvalidUtf8:
+      return kInvalidUtf8;
+    case NoResult::kTooLarge:
+    case NoResult::kCodedTooLong:
       break;
   }
-  return kInvalidUtf8;
+  return kTooLarge;
 }
 
 }  // namespace
@@ -44,8 +54,7 @@ extern "C" {
 
 // Runs one generator. `text` is the input (classical, slanted) or the output box (decorate);
 // `argument` the per-column text (classical) or the marker (decorate); `separator` the
-// classical layout's column separator. No result says why: the window's guard that refused it
-// (an empty text, a count below 1, an empty marker), or else the size limit.
+// classical layout's column separator. No result says why, as the engine gives the reason.
 EMSCRIPTEN_KEEPALIVE int quillora_run(int generator, const char* text, std::size_t text_size,
                                       const char* argument, std::size_t argument_size,
                                       const char* separator, std::size_t separator_size,
@@ -54,7 +63,6 @@ EMSCRIPTEN_KEEPALIVE int quillora_run(int generator, const char* text, std::size
   const std::string_view input = View(text, text_size);
   const std::string_view arg = View(argument, argument_size);
   quillora::Utf8Outcome outcome;
-  Status refusal = kTooLarge;  // why there is no result, if there is none
   switch (generator) {
     case kClassical: {
       quillora::ClassicalOptions o;
@@ -68,31 +76,23 @@ EMSCRIPTEN_KEEPALIVE int quillora_run(int generator, const char* text, std::size
       o.left_to_right = flags & kLeftToRight;
       o.separator = View(separator, separator_size);
       outcome = quillora::ClassicalLayoutUtf8(input, arg, o, kLineEnd);
-      if (input.empty()) {
-        refusal = kEmptyText;
-      } else if (!o.height_from_lines && quillora::PerColumnCountUtf8(arg) < 1) {
-        refusal = kBadCount;
-      }
       break;
     }
     case kSlanted: {
       quillora::SlantedOptions o;
       o.full_width_blanks = flags & kFullWidthBlanks;
       outcome = quillora::SlantedTextUtf8(input, o, kLineEnd);
-      if (input.empty()) refusal = kEmptyText;
       break;
     }
     case kDecorate:
       outcome = quillora::DecorateTextUtf8(input, arg, kLineEnd);
-      if (arg.empty()) refusal = kEmptyMarker;
       break;
     default:
       return kNoResult;
   }
-  Status status = StatusOf(outcome);
-  if (status == kNoResult) status = refusal;
-  if (status == kResult) g_result = std::move(outcome.text);
-  return status;
+  if (!outcome.has_result) return StatusOf(outcome.why);
+  g_result = std::move(outcome.text);
+  return kResult;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* quillora_result() { return g_result.data(); }

@@ -15,7 +15,8 @@ namespace {
 
 using test::Hex;
 
-constexpr ClassicalOptions kPlain{false, false, true};  // nothing but full width
+constexpr ClassicalOptions kPlain{
+    .traditional = false, .remove_spaces = false, .full_width = true};  // nothing but full width
 
 struct LayoutCase {
   const char* what;
@@ -34,22 +35,30 @@ TEST(ClassicalTest, Layouts) {
       {"shorter than a column", "\xD2\xBB\xB6\xFE", "5", kPlain,
        "\xD2\xBB\r\n\xB6\xFE\r\n  \r\n  \r\n  \r\n"},
       {"only line breaks", "\r\n\r\n", "2", kPlain, "  \r\n  \r\n"},
-      {"only spaces, removed", "  \xA1\xA1", "2", {false, true, true}, "  \r\n  \r\n"},
+      {"only spaces, removed",
+       "  \xA1\xA1",
+       "2",
+       {.traditional = false, .remove_spaces = true, .full_width = true},
+       "  \r\n  \r\n"},
       {"line breaks run on", "\xD2\xBB\r\n\xB6\xFE", "1", kPlain, "  \xB6\xFE\xD2\xBB\r\n"},
       {"a tab shifts the cells", "\xD2\xBB\t\xB6\xFE", "5", kPlain,
        "\xD2\xBB\r\n\t\xB6\r\n\xFE\r\n  \r\n  \r\n"},
       {"half width: spaces and letters back to ASCII",
        "ab c",
        "2",
-       {false, false, false},
+       {.traditional = false, .remove_spaces = false, .full_width = false},
        "   a\r\n  cb\r\n"},
       {"full width kept", "ab c", "2", kPlain, "  \xA1\xA1\xA3\xE1\r\n  \xA3\xE3\xA3\xE2\r\n"},
       {"half width turns typed full-width forms too",
        "\xA3\xAC",
        "1",
-       {false, false, false},
+       {.traditional = false, .remove_spaces = false, .full_width = false},
        "  ,\r\n"},
-      {"traditional first", "\xB9\xFA", "1", {true, false, true}, "  \x87\xF8\r\n"},
+      {"traditional first",
+       "\xB9\xFA",
+       "1",
+       {.traditional = true, .remove_spaces = false, .full_width = true},
+       "  \x87\xF8\r\n"},
       {"count read with ToInteger", "\xD2\xBB", "\xA3\xB1\xC1\xD0", kPlain, "  \xD2\xBB\r\n"},
   };
   for (const LayoutCase& c : cases) {
@@ -87,7 +96,9 @@ TEST(ClassicalTest, MatchesTheStepByStepDefinition) {
     for (int i = 0; i < 3000; ++i) {
       const std::string input = test::RandomText(rng, i % 2 ? 80 : 400);
       const Text per_column = std::to_string(count(rng));
-      const ClassicalOptions o{flag(rng) == 1, flag(rng) == 1, flag(rng) == 1};
+      const ClassicalOptions o{.traditional = flag(rng) == 1,
+                               .remove_spaces = flag(rng) == 1,
+                               .full_width = flag(rng) == 1};
       const MaybeText want = test::ReferenceClassical(input, per_column, o);
       const MaybeText got = ClassicalLayout(input, per_column, o);
       ASSERT_EQ(got.has_value(), want.has_value()) << Hex(input);
@@ -120,7 +131,8 @@ TEST(ClassicalTest, LargeTextsAcrossBlocksAndLongColumns) {
       Text input = test::RandomText(rng, 0);
       while (input.size() < c.length) input += test::RandomText(rng, 400);
       for (bool traditional : {false, true}) {
-        const ClassicalOptions o{traditional, traditional, !traditional};
+        const ClassicalOptions o{
+            .traditional = traditional, .remove_spaces = traditional, .full_width = !traditional};
         const MaybeText got = ClassicalLayout(input, std::to_string(c.per_column), o);
         ASSERT_TRUE(got);
         EXPECT_EQ(test::FirstDifference(*got, test::DirectClassical(input, c.per_column, o)), "")
@@ -289,7 +301,7 @@ TEST(ClassicalTest, LayoutOptionLaws) {
     std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
     std::string input;
     for (int k = count(rng) * count(rng) * 3; k > 0; --k) input += kPieces[piece(rng)];
-    ClassicalOptions o{flag(rng) == 1, false, true};
+    ClassicalOptions o{.traditional = flag(rng) == 1, .remove_spaces = false, .full_width = true};
     o.full_width_blanks = true;
     o.vertical_punctuation = flag(rng) == 1;
     o.line_columns = flag(rng) == 1;

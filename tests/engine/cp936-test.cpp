@@ -3,16 +3,15 @@
 #include "quillora/cp936.h"
 
 #include <gtest/gtest.h>
-#include <time.h>
 #include <iconv.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <optional>
 #include <random>
 
 #include "support/bytes.h"
+#include "support/cpu-time.h"
 #include "support/cp936-reference.h"
 
 namespace quillora {
@@ -185,23 +184,9 @@ TEST(Cp936Test, ConversionsEqualTheReference) {
 }
 
 // Twice the input takes about twice the time, whatever the share of bytes that are no character
-// (each of which once cost a pass over the rest of the text). The best of five runs of each size.
+// (each of which once cost a pass over the rest of the text). The best of five runs of each size,
+// in the thread's processor time, which a busy machine does not stretch as it does the clock's.
 TEST(Cp936Test, TimeIsLinearInTheInput) {
-  // This thread's CPU time, which other work on the machine does not lengthen.
-  const auto cpu_seconds = [] {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-  };
-  const auto best_seconds = [&](const auto& run) {
-    double best = 1e9;
-    for (int k = 0; k < 5; ++k) {
-      const double start = cpu_seconds();
-      run();
-      best = std::min(best, cpu_seconds() - start);
-    }
-    return best;
-  };
   const auto repeat = [](std::string_view piece, std::size_t n) {
     std::string s;
     while (s.size() < n) s += piece;
@@ -210,9 +195,9 @@ TEST(Cp936Test, TimeIsLinearInTheInput) {
   constexpr std::size_t kSmall = 1 << 20;
   for (std::string_view piece : {"\t\xD6", "\xD6\xD0\xFF", "\x80"}) {
     const std::string small = repeat(piece, kSmall), large = repeat(piece, 16 * kSmall);
-    const double t1 = best_seconds([&] { Cp936ToUtf8(small, "\n"); });
-    const double t16 = best_seconds([&] { Cp936ToUtf8(large, "\n"); });
-    // Linear is 16 times, quadratic 256: a wide margin for a loaded machine.
+    const double t1 = test::BestCpuSeconds(5, [&] { Cp936ToUtf8(small, "\n"); });
+    const double t16 = test::BestCpuSeconds(5, [&] { Cp936ToUtf8(large, "\n"); });
+    // Linear is 16 times, quadratic 256: a wide margin for caches shared with other work.
     EXPECT_LT(t16, 64 * t1) << Hex(piece);
   }
 }

@@ -68,7 +68,7 @@ TEST(SlantedTest, RefusesAResultBeyondTheLengthLimit) {
 }
 
 TEST(SlantedTest, FullWidthBlanks) {
-  const SlantedOptions o{true};
+  const SlantedOptions o{.full_width_blanks = true};
   EXPECT_EQ(Hex(*SlantedText("ab\xD6\xD0", o)),
             Hex("\xA3\xE1\r\n\xA1\xA1\xA3\xE2\r\n\xA1\xA1\xA1\xA1\xD6\xD0"));
   EXPECT_FALSE(SlantedText("", o).has_value());

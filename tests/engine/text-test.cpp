@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "quillora/classical.h"
+#include "quillora/decorate.h"
 #include "quillora/kernels.h"
+#include "quillora/slanted.h"
 #include "quillora/traditional.h"
 #include "support/bytes.h"
 #include "support/kernels.h"
@@ -168,6 +170,67 @@ TEST(TextTest, ToInteger) {
   for (const Case& c : cases) EXPECT_EQ(ToInteger(c.t), c.value) << Hex(c.t);
 }
 
+// ReadInteger's wrap flag against the count read exactly: it wrapped when the digits' value
+// passes what 32 bits hold of a number of its sign.
+TEST(TextTest, ReadIntegerSaysWhetherTheCountWrapped) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> digits(1, 13), digit(0, 9), sign(0, 2);
+  for (int i = 0; i < 5000; ++i) {
+    std::string t = sign(rng) == 0 ? "-" : sign(rng) == 0 ? "+" : "";
+    const bool negative = !t.empty() && t[0] == '-';
+    long double exact = 0;
+    for (int k = digits(rng); k > 0; --k) {
+      const int d = digit(rng);
+      t += static_cast<char>('0' + d);
+      exact = exact * 10 + d;
+    }
+    const IntegerReading r = ReadInteger(t);
+    EXPECT_EQ(r.value, ToInteger(t)) << t;
+    EXPECT_EQ(r.wrapped, exact > (negative ? 2147483648.0L : 2147483647.0L)) << t;
+  }
+  EXPECT_FALSE(ReadInteger("-2147483648").wrapped);
+  EXPECT_TRUE(ReadInteger("2147483648").wrapped);
+  EXPECT_TRUE(
+      ReadInteger(
+          "\xA3\xB4\xA3\xB2\xA3\xB9\xA3\xB4\xA3\xB9\xA3\xB6\xA3\xB7\xA3\xB2\xA3\xB9\xA3\xB6")
+          .wrapped);  // ４２９４９６７２９６, full width
+}
+
+// Every generator gives the reason with its missing result, and one message for each.
+TEST(TextTest, NoResultSaysWhy) {
+  const ClassicalOptions plain{.traditional = false};
+  struct Case {
+    const char* what;
+    MaybeText result;
+    NoResult why;
+  } cases[] = {
+      {"empty staircase", SlantedText(""), NoResult::kEmptyInput},
+      {"empty page", ClassicalLayout("", "0", plain), NoResult::kEmptyInput},
+      {"count 0", ClassicalLayout("\xD6\xD0", "0", plain), NoResult::kCountNotANumber},
+      {"no count", ClassicalLayout("\xD6\xD0", "", plain), NoResult::kCountNotANumber},
+      {"count abc", ClassicalLayout("\xD6\xD0", "abc", plain), NoResult::kCountNotANumber},
+      {"count -2", ClassicalLayout("\xD6\xD0", "-2", plain), NoResult::kCountBelowOne},
+      {"count wraps", ClassicalLayout("\xD6\xD0", "4294967296", plain),
+       NoResult::kCountWrapsAround},
+      {"line columns, count -1",
+       ClassicalLayout("\xD6\xD0", "-1", {.traditional = false, .line_columns = true}),
+       NoResult::kCountBelowOne},
+      {"too tall a row", ClassicalLayout("\xD6\xD0", "2147483647", plain), NoResult::kTooLarge},
+      {"empty marker", DecorateText("\xD6\xD0", ""), NoResult::kEmptyMarker},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.result.has_value()) << c.what;
+    EXPECT_EQ(c.result.why(), c.why) << c.what;
+    EXPECT_FALSE(NoResultMessage(c.why).empty());
+  }
+  EXPECT_EQ(NoResultMessage(NoResult::kEmptyInput), "the input is empty");
+  // A count is not read where the lines make the columns' height.
+  EXPECT_TRUE(
+      ClassicalLayout("\xD6\xD0", "-1",
+                      {.traditional = false, .line_columns = true, .height_from_lines = true})
+          .has_value());
+}
+
 TEST(TextTest, TruncateToInteger) {
   struct Case {
     double x;
@@ -202,14 +265,16 @@ void ExpectTheDefinitions(const Text& t) {
       << "ToVerticalPunctuation of " << Hex(t);
   EXPECT_EQ(SplitText(t, "\r\n"), test::NaiveSplit(t, "\r\n")) << Hex(t);
   // The working text of the generators: every step at once, one line at a time too.
-  ClassicalOptions all{true, true, true};
+  ClassicalOptions all{.traditional = true, .remove_spaces = true, .full_width = true};
   all.vertical_punctuation = true;
   ClassicalOptions lines = all;
   lines.line_columns = true;
   // Vertical forms alone: the kernels with byte shuffles find them without the pair table.
-  ClassicalOptions vertical{false, false, true};
+  ClassicalOptions vertical{.traditional = false, .remove_spaces = false, .full_width = true};
   vertical.vertical_punctuation = true;
-  for (const ClassicalOptions& o : {ClassicalOptions{false, false, true}, all, lines, vertical}) {
+  for (const ClassicalOptions& o :
+       {ClassicalOptions{.traditional = false, .remove_spaces = false, .full_width = true}, all,
+        lines, vertical}) {
     EXPECT_EQ(FirstDifference(ClassicalLayout(t + "x", "3", o).value(),
                               test::DirectClassical(t + "x", 3, o)),
               "")
@@ -290,14 +355,20 @@ TEST(TextTest, KernelChoice) {
   }
 }
 
-TEST(TextTest, WrongKernelStopsTheProgram) {
+// A wrong QUILLORA_KERNEL is the programs' to refuse: the engine says nothing, goes on with the
+// best kernel and leaves the process to its own end.
+TEST(TextTest, WrongKernelLeavesTheEngineWorking) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a new process, which chooses afresh
-  EXPECT_EXIT(
-      {
-        setenv("QUILLORA_KERNEL", "bogus", 1);
-        RemoveLineBreaks("a");
-      },
-      testing::ExitedWithCode(2), "QUILLORA_KERNEL=bogus: no such kernel");
+  const std::string best(AvailableKernels().back());
+  for (const char* wrong : {"bogus", "avx512-but-not-here"}) {
+    EXPECT_EXIT(
+        {
+          setenv("QUILLORA_KERNEL", wrong, 1);
+          const bool works = RemoveLineBreaks("a\r\nb") == "ab" && KernelName() == best;
+          std::exit(works ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "^$");  // nothing on standard error
+  }
 }
 
 TEST(TextTest, VerticalPunctuation) {

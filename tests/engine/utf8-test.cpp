@@ -20,7 +20,7 @@ namespace {
 using test::Hex;
 
 TEST(Utf8Test, CellsAreUserPerceivedCharacters) {
-  const ClassicalOptions plain{false, false, true};
+  const ClassicalOptions plain{.traditional = false, .remove_spaces = false, .full_width = true};
   ClassicalOptions chat = plain;
   chat.full_width_blanks = chat.vertical_punctuation = chat.line_columns = chat.height_from_lines =
       true;
@@ -51,7 +51,8 @@ TEST(Utf8Test, CellsAreUserPerceivedCharacters) {
       {"vertical brackets around an emoji, a separator of any characters",
        ClassicalLayoutUtf8("《论语》😀", "5",
                            [] {
-                             ClassicalOptions o{false, false, true};
+                             ClassicalOptions o{
+                                 .traditional = false, .remove_spaces = false, .full_width = true};
                              o.vertical_punctuation = true;
                              o.separator = "🌸";
                              return o;
@@ -118,7 +119,7 @@ TEST(Utf8Test, TraditionalKeepsLineEnds) {
 }
 
 TEST(Utf8Test, RefusalsSayWhy) {
-  const ClassicalOptions plain{false, false, true};
+  const ClassicalOptions plain{.traditional = false, .remove_spaces = false, .full_width = true};
   EXPECT_FALSE(SlantedTextUtf8("", {}).has_result);
   EXPECT_FALSE(ClassicalLayoutUtf8("中", "0", plain).has_result);
   EXPECT_FALSE(DecorateTextUtf8("中", "").has_result);
@@ -150,6 +151,35 @@ TEST(Utf8Test, RefusalsSayWhy) {
 
 // As many different clusters as there are codes, short ones (looked up through the recent codes)
 // and long ones, in random order with repeats: each comes back as it was.
+// The UTF-8 generators give the engine's reason, and the coder's for a text it refused.
+TEST(Utf8Test, NoResultSaysWhy) {
+  const ClassicalOptions plain{.traditional = false};
+  std::string many;  // one more ideograph of the planes beyond than there are codes for
+  for (char32_t cp = 0x20000; many.size() < 4 * (Utf8Cells::Capacity() + 1); ++cp) {
+    many += static_cast<char>(0xF0 | cp >> 18);
+    many += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    many += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    many += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  struct Case {
+    const char* what;
+    Utf8Outcome outcome;
+    NoResult why;
+  } cases[] = {
+      {"empty", SlantedTextUtf8("", {}), NoResult::kEmptyInput},
+      {"count", ClassicalLayoutUtf8("中", "０", plain), NoResult::kCountNotANumber},
+      {"negative count", ClassicalLayoutUtf8("中", "-3", plain), NoResult::kCountBelowOne},
+      {"marker", DecorateTextUtf8("中", ""), NoResult::kEmptyMarker},
+      {"invalid", SlantedTextUtf8("\xFF", {}), NoResult::kInvalidUtf8},
+      {"invalid marker", DecorateTextUtf8("中", "\xC3"), NoResult::kInvalidUtf8},
+      {"too many", SlantedTextUtf8(many, {}), NoResult::kTooManyCharacters},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.outcome.has_result) << c.what;
+    EXPECT_EQ(c.outcome.why, c.why) << c.what;
+  }
+}
+
 TEST(Utf8Test, EveryClusterOfAFullTableComesBack) {
   std::mt19937 rng(27);
   std::uniform_int_distribution<int> letter('a', 'z'), marks(0, 6), mark(0x300, 0x36F);
@@ -262,7 +292,7 @@ TEST(Utf8Test, AgreesWithCp936WhereEveryCharacterHasATwoByteCode) {
     ASSERT_EQ(Utf8Of(ClassicalLayoutUtf8(t.utf8, n, utf8_options, "\r\n")),
               Utf8Of(ClassicalLayout(t.gbk, n, o)))
         << Hex(t.gbk);
-    const SlantedOptions s{flag(rng) == 1};
+    const SlantedOptions s{.full_width_blanks = flag(rng) == 1};
     ASSERT_EQ(Utf8Of(SlantedTextUtf8(t.utf8, s, "\r\n")), Utf8Of(SlantedText(t.gbk, s)))
         << Hex(t.gbk);
     ASSERT_EQ(Utf8Of(ToTraditionalUtf8(t.utf8)), Utf8Of(ToTraditional(t.gbk)));
@@ -316,7 +346,9 @@ TEST(Utf8Test, CharactersOutsideCp936TravelAsCells) {
     }
     with_foreign += base.utf8.substr(at);
     with_inert += base.utf8.substr(at);
-    ClassicalOptions o{flag(rng) == 1, flag(rng) == 1, flag(rng) == 1};
+    ClassicalOptions o{.traditional = flag(rng) == 1,
+                       .remove_spaces = flag(rng) == 1,
+                       .full_width = flag(rng) == 1};
     o.full_width_blanks = flag(rng) == 1;
     o.vertical_punctuation = flag(rng) == 1;
     o.line_columns = flag(rng) == 1;

@@ -46,7 +46,8 @@ inline std::string RandomLayoutText(std::mt19937& rng, std::size_t max_length) {
 // the separator, which the caller chooses).
 inline ClassicalOptions RandomClassicalOptions(std::mt19937& rng) {
   std::uniform_int_distribution<int> flag(0, 1);
-  ClassicalOptions o{flag(rng) == 1, flag(rng) == 1, flag(rng) == 1};
+  ClassicalOptions o{
+      .traditional = flag(rng) == 1, .remove_spaces = flag(rng) == 1, .full_width = flag(rng) == 1};
   o.full_width_blanks = flag(rng) == 1;
   o.vertical_punctuation = flag(rng) == 1;
   o.line_columns = flag(rng) == 1;

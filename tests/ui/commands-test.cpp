@@ -130,7 +130,8 @@ TEST(CommandsTest, TheLayoutMenuReachesTheGenerators) {
   MemoryPlatform p;
   p.WriteText(Control::编辑框1, input);
   ASSERT_TRUE(OnEvent(Control::斜字, Event::kClicked, p, all));
-  EXPECT_EQ(Hex(p.ReadText(Control::编辑框2)), Hex(*SlantedText(input, {true})));
+  EXPECT_EQ(Hex(p.ReadText(Control::编辑框2)),
+            Hex(*SlantedText(input, {.full_width_blanks = true})));
   EXPECT_NE(p.ReadText(Control::编辑框2), *SlantedText(input));
 
   all.Toggle(LayoutOption::kLeftToRight);

@@ -660,7 +660,7 @@ TEST_F(WindowTest, TheLayoutMenu) {
             RunTheCommand(
                 L"classical --full-width-blanks --vertical-punctuation --encoding gbk -n 4", gbk));
   Click(Control::斜字);
-  EXPECT_EQ(Text(Control::编辑框2), ToWide(*SlantedText(gbk, {true})));
+  EXPECT_EQ(Text(Control::编辑框2), ToWide(*SlantedText(gbk, {.full_width_blanks = true})));
 
   choose(0);
   EXPECT_FALSE(checked(0));

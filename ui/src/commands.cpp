@@ -53,7 +53,8 @@ void Classical(Platform& p, const LayoutChoices& layout) {
 // The staircase knows only the first layout option.
 void Slanted(Platform& p, const LayoutChoices& layout) {
   const Text input = p.ReadText(Control::编辑框1);
-  const SlantedOptions options{layout.IsChecked(LayoutOption::kFullWidthBlanks)};
+  const SlantedOptions options{.full_width_blanks =
+                                   layout.IsChecked(LayoutOption::kFullWidthBlanks)};
   Generate(p, [&] { return SlantedText(input, options); });
 }
 

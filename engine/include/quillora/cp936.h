@@ -14,9 +14,6 @@ namespace quillora {
 
 // The two-byte CP936 code of a code point, as lead << 8 | trail, or 0 when it has none.
 std::uint16_t Cp936Code(char32_t code_point);
-// The table behind Cp936Code for the Basic Multilingual Plane, indexed by code point (every
-// CP936 character is there).
-const std::uint16_t* Cp936Codes();
 // The code point of a two-byte CP936 code, or 0 when the pair is no CP936 character.
 char32_t Cp936CodePoint(std::uint16_t code);
 

@@ -1,9 +1,10 @@
 // The engine's fast paths come in one implementation (kernel) per instruction set: "scalar"
-// (plain loops, any processor), "sse2" and "avx2" (x86-64). All give the same results byte for
-// byte. The engine uses the one that the environment variable QUILLORA_KERNEL names, or, when it
-// is not set, the best this processor runs; a QUILLORA_KERNEL that names no kernel, or one this
-// processor cannot run, stops the program at the engine's first use with the line that
-// KernelEnvironmentError gives, and exit status 2.
+// (plain loops, any processor), "sse2", "avx2" and "avx512" (x86-64). All give the same results
+// byte for byte. The engine uses the one that the environment variable QUILLORA_KERNEL names, or,
+// when it is not set, the best this processor runs. A QUILLORA_KERNEL that names no kernel, or
+// one this processor cannot run, is told by KernelEnvironmentError, for a program to refuse at its
+// start (the command and the window do, with exit status 2); the engine itself never prints or
+// exits, and runs the best kernel instead.
 #pragma once
 
 #include <string>

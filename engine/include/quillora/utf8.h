@@ -68,7 +68,7 @@ class Utf8Cells {
   Coded Encode(std::string_view utf8, Mode mode, Text& codes,
                LineEnds line_ends = LineEnds::kBreaks);
   // The UTF-8 of coded text (a generator's result), each "\r\n" written as `line_end`; no result
-  // when it would be longer than kMaxTextLength, found before anything is allocated.
+  // (kTooLarge) when it would be longer than kMaxTextLength, found before anything is allocated.
   MaybeText Decode(TextView codes, std::string_view line_end) const;
   // The length of that UTF-8, whatever it is.
   std::uint64_t DecodedSize(TextView codes, std::string_view line_end) const;
@@ -108,13 +108,15 @@ class Utf8Cells {
   std::array<Recent, 256> recent_{};
 };
 
-// What a generator makes of UTF-8 text: the result, no result, or why the text was refused.
+// What a generator makes of UTF-8 text: the result, or no result and why (with, for a text the
+// coder refused, the coder's status and the text it names).
 struct Utf8Outcome {
   Utf8Cells::Status status = Utf8Cells::Status::kOk;
   std::size_t at = 0;  // kInvalidUtf8: the byte offset in the text it names
   enum class Field { kText, kPerColumn, kMarker, kSeparator } field = Field::kText;
   bool has_result = false;
   std::string text;  // the result, when there is one
+  NoResult why = NoResult::kTooLarge;  // without a result: why
 };
 
 // The generators of quillora/slanted.h, classical.h and decorate.h on UTF-8: same options, same
@@ -130,8 +132,5 @@ Utf8Outcome DecorateTextUtf8(std::string_view text, std::string_view marker,
 // The conversion of traditional.h on UTF-8: the text with its characters turned into traditional
 // ones and every other byte as it was (each line end as it came, a byte-order mark).
 Utf8Outcome ToTraditionalUtf8(std::string_view text);
-
-// The per-column count that ClassicalLayoutUtf8 reads (with ToInteger) from a UTF-8 text.
-std::int32_t PerColumnCountUtf8(std::string_view per_column);
 
 }  // namespace quillora

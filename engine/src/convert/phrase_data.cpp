@@ -6,34 +6,17 @@
 #include <bit>
 #include <stdexcept>
 
-#include "convert/phrase_tables.h"
+#include "phrase_tables.h"
 #include "quillora/convert.h"
 
 namespace quillora {
 
 namespace convert {
 
-namespace {
-
-}  // namespace
-
 // The first line of the data file, naming its format.
 constexpr std::string_view kFormat = "quillora-opencc 1";
 
-namespace {
-
-// The code points of valid UTF-8.
-std::vector<char32_t> CodePoints(std::string_view s) {
-  std::vector<char32_t> out;
-  for (std::size_t i = 0; i < s.size();) {
-    unsigned n;
-    out.push_back(DecodeValid(reinterpret_cast<const unsigned char*>(s.data()) + i, n));
-    i += n;
-  }
-  return out;
-}
-
-}  // namespace
+using detail::utf8::CodePoints;
 
 Trie::Trie(const std::vector<std::vector<Entry>>& dicts) : first_(kDirect, 0), nodes_(1) {
   // Room for every character of every key at a load of at most a half.
@@ -51,7 +34,7 @@ Trie::Trie(const std::vector<std::vector<Entry>>& dicts) : first_(kDirect, 0), n
 
   for (std::size_t rank = 0; rank < dicts.size(); ++rank) {
     for (const Entry& e : dicts[rank]) {
-      const std::vector<char32_t> key = CodePoints(e.key);
+      const std::u32string key = CodePoints(e.key);
       std::uint32_t node = 0;
       for (char32_t c : key) node = Insert(node, c);
       Node& n = nodes_[node];

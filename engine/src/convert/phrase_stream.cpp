@@ -10,14 +10,14 @@
 #include <cstring>
 #include <map>
 
-#include "convert/phrase_tables.h"
+#include "phrase_tables.h"
 #include "quillora/convert.h"
 
 namespace quillora {
 
 namespace {
 
-using convert::CharLength;
+using detail::utf8::LengthOf;
 using convert::Trie;
 
 // Where the input of a piece of a step's output came from, kept only when guesses or sources are
@@ -105,7 +105,7 @@ std::string PhraseStream::State::ConvertByStep(std::size_t k, std::string_view t
   const auto* end = p + text.size();
   while (p < end) {
     const Trie::Match m = trie.Longest(p, end);
-    const std::size_t taken = m.bytes ? m.bytes : CharLength(*p);
+    const std::size_t taken = m.bytes ? m.bytes : LengthOf(*p);
     if (m.bytes) {
       out += trie.Value(trie.node(m.node));
     } else {
@@ -153,7 +153,7 @@ std::size_t PhraseStream::State::Step(std::size_t k, std::string_view in, const 
     const unsigned char* limit = bounded ? begin + ends[next_end] : end;
     if (!final && !bounded && !line_ended && static_cast<std::size_t>(end - p) < longest) break;
     const Trie::Match m = trie.Longest(p, limit);
-    const std::size_t taken = m.bytes ? m.bytes : CharLength(*p);
+    const std::size_t taken = m.bytes ? m.bytes : LengthOf(*p);
     const std::size_t out_at = out.size();
     const Trie::Node* node = m.bytes ? &trie.node(m.node) : nullptr;
     const bool segment = node && ends_segments && node->rank == 0;
@@ -181,7 +181,7 @@ std::size_t PhraseStream::State::Step(std::size_t k, std::string_view in, const 
           } else {
             ++column;
           }
-          i += CharLength(p[i]);
+          i += LengthOf(p[i]);
         }
       } else {
         const std::vector<Piece>& pieces = buffer->pieces;
@@ -288,7 +288,7 @@ std::size_t PhraseStream::State::FastStep(std::size_t k, std::string_view in, co
     }
     const Trie::Match m = trie.Longest(p, limit);
     if (m.bytes == 0) {
-      const unsigned n = CharLength(*p);
+      const unsigned n = LengthOf(*p);
       std::memcpy(o + w, p, end - p >= 4 ? 4 : n);
       w += n;
       p += n;
@@ -384,21 +384,6 @@ std::vector<PhraseGuess> PhraseGuesses(const PhraseStandard& standard, std::stri
 
 namespace quillora {
 
-namespace {
-
-// The code points of valid UTF-8.
-std::u32string CodePointsOf(std::string_view s) {
-  std::u32string out;
-  for (std::size_t i = 0; i < s.size();) {
-    unsigned n;
-    out += convert::DecodeValid(reinterpret_cast<const unsigned char*>(s.data()) + i, n);
-    i += n;
-  }
-  return out;
-}
-
-}  // namespace
-
 std::string ConvertPhrasesWhere(const PhraseStandard& standard, std::string_view utf8,
                                 bool (*keep)(char32_t code_point)) {
   std::string converted;
@@ -425,16 +410,16 @@ std::string ConvertPhrasesWhere(const PhraseStandard& standard, std::string_view
     const std::string_view result(converted.data() + at, end - at);
     const std::string_view source =
         utf8.substr(pieces[i].source_begin, source_end - pieces[i].source_begin);
-    const std::u32string result_chars = CodePointsOf(result);
+    const std::u32string result_chars = detail::utf8::CodePoints(result);
     if (std::all_of(result_chars.begin(), result_chars.end(), keep)) {
       out += result;
-    } else if (const std::u32string source_chars = CodePointsOf(source);
+    } else if (const std::u32string source_chars = detail::utf8::CodePoints(source);
                source_chars.size() == result_chars.size()) {
       // Character for character: each one that has no form keeps its source.
       std::size_t r = 0, s = 0;
       for (std::size_t c = 0; c < result_chars.size(); ++c) {
-        const unsigned rn = CharLength(static_cast<unsigned char>(result[r]));
-        const unsigned sn = CharLength(static_cast<unsigned char>(source[s]));
+        const unsigned rn = LengthOf(static_cast<unsigned char>(result[r]));
+        const unsigned sn = LengthOf(static_cast<unsigned char>(source[s]));
         out += keep(result_chars[c]) ? result.substr(r, rn) : source.substr(s, sn);
         r += rn;
         s += sn;

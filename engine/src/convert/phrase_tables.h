@@ -9,30 +9,9 @@
 #include <vector>
 
 #include "quillora/convert.h"
+#include "text/utf8_codec.h"
 
 namespace quillora::convert {
-
-// The code point at p of valid UTF-8, and its length in bytes.
-inline char32_t DecodeValid(const unsigned char* p, unsigned& length) {
-  const unsigned c = p[0];
-  if (c < 0x80) {
-    length = 1;
-    return c;
-  }
-  if (c < 0xE0) {
-    length = 2;
-    return (c & 0x1Fu) << 6 | (p[1] & 0x3Fu);
-  }
-  if (c < 0xF0) {
-    length = 3;
-    return (c & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-  }
-  length = 4;
-  return (c & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
-}
-
-// The length of the character that starts with byte c of valid UTF-8.
-inline unsigned CharLength(unsigned char c) { return c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4; }
 
 // One dictionary entry as the data file holds it: the key, and its values separated by spaces.
 struct Entry {
@@ -67,21 +46,20 @@ class Trie {
 
   // The group's match at p, within [p, end) (p < end).
   Match Longest(const unsigned char* p, const unsigned char* end) const {
-    unsigned n;
-    char32_t c = DecodeValid(p, n);
+    detail::utf8::Char c = detail::utf8::DecodeValid(p);
     std::uint32_t node;
     unsigned flags;
-    if (c < kDirect) {
-      const std::uint32_t first = first_[c];
+    if (c.code_point < kDirect) {
+      const std::uint32_t first = first_[c.code_point];
       node = first & kFirstNode;
       flags = first >> kFirstFlagsShift;
     } else {
-      node = Child(0, c);
+      node = Child(0, c.code_point);
       flags = flags_[node];
     }
     Match best;
     unsigned best_rank = kNoRank;
-    std::uint32_t length = n;
+    std::uint32_t length = c.length;
     while (node != 0) {
       const unsigned rank = flags & kNoRank;
       if (rank <= best_rank && rank != kNoRank) {
@@ -89,12 +67,12 @@ class Trie {
         best = {length, node};
       }
       if (!(flags & kHasChildren) || p + length >= end) break;
-      c = DecodeValid(p + length, n);
-      const std::uint64_t key = EdgeKey(node, c);
+      c = detail::utf8::DecodeValid(p + length);
+      const std::uint64_t key = EdgeKey(node, c.code_point);
       if (!MayHaveEdge(key)) break;
       node = Child(key);
       flags = flags_[node];
-      length += n;
+      length += c.length;
     }
     return best;
   }

@@ -16,6 +16,13 @@ namespace quillora::detail {
 static_assert(std::endian::native == std::endian::little);
 
 inline constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+inline constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+
+// Whether any byte of v is b.
+inline bool HasByte(std::uint64_t v, unsigned char b) {
+  const std::uint64_t x = v ^ (kLowBits * b);
+  return ((x - kLowBits) & ~x & kHighBits) != 0;
+}
 
 inline std::uint64_t Load8(const unsigned char* p) {
   std::uint64_t v;

@@ -1,8 +1,9 @@
-// Which kernel runs: asked of the processor once (cpuid), or forced by QUILLORA_KERNEL.
+// Which kernel runs: asked of the processor once (cpuid), or forced by QUILLORA_KERNEL. A
+// QUILLORA_KERNEL that cannot be used is a value (KernelEnvironmentError) for the programs to
+// tell at their start; the engine itself then takes the best kernel, and never prints or exits.
 #include "kernels.h"
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -26,6 +27,18 @@ namespace {
 constexpr const Kernel* kCompiled[] = {&kScalarKernel, &kSse2Kernel, &kAvx2Kernel,
                                        &kAvx512Kernel};
 
+// The bits that cpuid and xgetbv report, as Intel's manual names them.
+constexpr unsigned kLeaf1EcxPopcnt = 23, kLeaf1EcxOsxsave = 27, kLeaf1EcxAvx = 28;
+constexpr unsigned kLeaf7EbxBmi1 = 3, kLeaf7EbxAvx2 = 5, kLeaf7EbxBmi2 = 8;
+constexpr unsigned kLeaf7EbxAvx512F = 16, kLeaf7EbxAvx512Bw = 30, kLeaf7EbxAvx512Vl = 31;
+constexpr unsigned kLeaf7EcxAvx512Vbmi = 1, kLeaf7EcxAvx512Vbmi2 = 6;
+// The register states the operating system saves on a switch (XCR0).
+constexpr unsigned long long kXcr0Sse = 1 << 1, kXcr0Avx = 1 << 2, kXcr0Opmask = 1 << 5,
+                             kXcr0ZmmHigh256 = 1 << 6, kXcr0HighZmm = 1 << 7;
+constexpr unsigned long long kXcr0AvxState = kXcr0Sse | kXcr0Avx;
+constexpr unsigned long long kXcr0Avx512State =
+    kXcr0AvxState | kXcr0Opmask | kXcr0ZmmHigh256 | kXcr0HighZmm;
+
 struct Registers {
   unsigned a = 0, b = 0, c = 0, d = 0;
 };
@@ -43,7 +56,6 @@ Registers Cpuid(unsigned leaf, unsigned subleaf) {
   return r;
 }
 
-// The registers the operating system saves on a switch (XCR0): AVX needs the SSE and AVX states.
 unsigned long long SavedState() {
 #if defined(_MSC_VER)
   return _xgetbv(0);
@@ -54,29 +66,35 @@ unsigned long long SavedState() {
 #endif
 }
 
-bool HasAvx2() {
+// The cpu:: bits of this processor and system.
+std::uint32_t Features() {
+  const auto bit = [](unsigned reg, unsigned k, std::uint32_t feature) {
+    return (reg >> k & 1) ? feature : 0;
+  };
   const Registers one = Cpuid(1, 0);
-  const bool osxsave = (one.c >> 27) & 1, avx = (one.c >> 28) & 1, popcnt = (one.c >> 23) & 1;
-  if (!osxsave || !avx || !popcnt || (SavedState() & 0x6) != 0x6) return false;
-  if (Cpuid(0, 0).a < 7) return false;
-  const Registers seven = Cpuid(7, 0);
-  const bool bmi1 = (seven.b >> 3) & 1, avx2 = (seven.b >> 5) & 1, bmi2 = (seven.b >> 8) & 1;
-  return avx2 && bmi1 && bmi2;
-}
-
-// AVX2's requirements, AVX-512 F, BW, VL, VBMI and VBMI2, and the opmask and the upper halves
-// and upper sixteen of the vector registers saved by the operating system.
-bool HasAvx512() {
-  if (!HasAvx2() || (SavedState() & 0xE6) != 0xE6) return false;
-  const Registers seven = Cpuid(7, 0);
-  const bool f = (seven.b >> 16) & 1, bw = (seven.b >> 30) & 1, vl = (seven.b >> 31) & 1;
-  const bool vbmi = (seven.c >> 1) & 1, vbmi2 = (seven.c >> 6) & 1;
-  return f && bw && vl && vbmi && vbmi2;
+  std::uint32_t f = bit(one.c, kLeaf1EcxPopcnt, cpu::kPopcnt) | bit(one.c, kLeaf1EcxAvx, cpu::kAvx);
+  if (one.c >> kLeaf1EcxOsxsave & 1) {  // xgetbv may be asked
+    const unsigned long long saved = SavedState();
+    if ((saved & kXcr0AvxState) == kXcr0AvxState) f |= cpu::kAvxStateSaved;
+    if ((saved & kXcr0Avx512State) == kXcr0Avx512State) f |= cpu::kAvx512StateSaved;
+  }
+  if (Cpuid(0, 0).a >= 7) {
+    const Registers seven = Cpuid(7, 0);
+    f |= bit(seven.b, kLeaf7EbxBmi1, cpu::kBmi1) | bit(seven.b, kLeaf7EbxAvx2, cpu::kAvx2) |
+         bit(seven.b, kLeaf7EbxBmi2, cpu::kBmi2) | bit(seven.b, kLeaf7EbxAvx512F, cpu::kAvx512F) |
+         bit(seven.b, kLeaf7EbxAvx512Bw, cpu::kAvx512Bw) |
+         bit(seven.b, kLeaf7EbxAvx512Vl, cpu::kAvx512Vl) |
+         bit(seven.c, kLeaf7EcxAvx512Vbmi, cpu::kAvx512Vbmi) |
+         bit(seven.c, kLeaf7EcxAvx512Vbmi2, cpu::kAvx512Vbmi2);
+  }
+  return f;
 }
 #elif QUILLORA_SSE2_KERNEL
 constexpr const Kernel* kCompiled[] = {&kScalarKernel, &kSse2Kernel};
+std::uint32_t Features() { return 0; }  // the kernels here need nothing beyond the build
 #else
 constexpr const Kernel* kCompiled[] = {&kScalarKernel};
+std::uint32_t Features() { return 0; }
 #endif
 
 std::string Names(bool running_only) {
@@ -108,13 +126,9 @@ std::atomic<const Kernel*> active{nullptr};
 
 const Kernel& Choose() {
   static const Kernel* const chosen = [] {
-    const std::string error = KernelEnvironmentError();
-    if (!error.empty()) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::exit(2);
-    }
     const char* name = std::getenv("QUILLORA_KERNEL");
-    return name && *name ? Named(name) : Best();
+    const Kernel* named = name && *name ? Named(name) : nullptr;
+    return named && Runs(*named) ? named : Best();
   }();
   const Kernel* expected = nullptr;
   active.compare_exchange_strong(expected, chosen);
@@ -124,18 +138,8 @@ const Kernel& Choose() {
 }  // namespace
 
 bool Runs(const Kernel& k) {
-#if QUILLORA_X86_KERNELS
-  if (&k == &kAvx2Kernel) {
-    static const bool avx2 = HasAvx2();
-    return avx2;
-  }
-  if (&k == &kAvx512Kernel) {
-    static const bool avx512 = HasAvx512();
-    return avx512;
-  }
-#endif
-  (void)k;
-  return true;
+  static const std::uint32_t features = Features();
+  return (k.needs & ~features) == 0;
 }
 
 const Kernel* const* CompiledKernels(std::size_t& count) {
@@ -165,7 +169,6 @@ std::string_view KernelName() { return detail::ActiveKernel().name; }
 bool UseKernel(std::string_view name) {
   const detail::Kernel* k = detail::Named(name);
   if (!k || !detail::Runs(*k)) return false;
-  detail::ActiveKernel();  // QUILLORA_KERNEL is checked all the same
   detail::active.store(k, std::memory_order_release);
   return true;
 }

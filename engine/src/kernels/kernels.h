@@ -97,8 +97,26 @@ struct BreakLengths {
   bool full;
 };
 
+// What a kernel needs of the processor and its operating system, as bits of one word; kernels.cpp
+// asks the processor for them once.
+namespace cpu {
+inline constexpr std::uint32_t kPopcnt = 1u << 0;
+inline constexpr std::uint32_t kAvx = 1u << 1;
+inline constexpr std::uint32_t kAvx2 = 1u << 2;
+inline constexpr std::uint32_t kBmi1 = 1u << 3;
+inline constexpr std::uint32_t kBmi2 = 1u << 4;
+inline constexpr std::uint32_t kAvx512F = 1u << 5;
+inline constexpr std::uint32_t kAvx512Bw = 1u << 6;
+inline constexpr std::uint32_t kAvx512Vl = 1u << 7;
+inline constexpr std::uint32_t kAvx512Vbmi = 1u << 8;
+inline constexpr std::uint32_t kAvx512Vbmi2 = 1u << 9;
+inline constexpr std::uint32_t kAvxStateSaved = 1u << 10;     // the system saves the AVX registers
+inline constexpr std::uint32_t kAvx512StateSaved = 1u << 11;  // and the AVX-512 ones
+}  // namespace cpu
+
 struct Kernel {
   const char* name;
+  std::uint32_t needs;  // cpu:: bits: what the processor must have to run it
 
   // The first "\r\n" at a character start at or after `from`; stops (without one) where the
   // blocks end: the result's i is the break's position when `found`.
@@ -118,12 +136,12 @@ struct Kernel {
   // The working text from s + from: its length up to where the blocks end (in o), with the
   // length at every line break put in `breaks` when given; `break_last` says whether the last
   // byte walked ended a line break.
-  Progress (*working_count)(const WorkingParams& w, std::size_t from, BreakLengths* breaks,
+  Progress (*working_count)(const WorkingParams& params, std::size_t from, BreakLengths* breaks,
                             bool& break_last);
   // The working text from s + from into out, at most `want` bytes and only while a whole block's
   // output surely fits; with `lines`, line by line: every line end it passes goes to `lines`,
   // and where that has no room the read ends after the line break (then `line_ended`).
-  Progress (*working_read)(const WorkingParams& w, std::size_t from, unsigned char* out,
+  Progress (*working_read)(const WorkingParams& params, std::size_t from, unsigned char* out,
                            std::size_t want, const LineEnds* lines, bool& line_ended);
 
   // Cells of two bytes from columns to rows: row j (at out + j * row_size) gets cell j of
@@ -143,14 +161,15 @@ struct Kernel {
                             unsigned char* out);
 };
 
-// The kernel in use: QUILLORA_KERNEL's when set, else the best this processor runs.
+// The kernel in use: QUILLORA_KERNEL's when set to one this processor runs, else the best it
+// runs.
 const Kernel& ActiveKernel();
 
 // The kernels compiled in, best last; and whether this processor runs one.
 const Kernel* const* CompiledKernels(std::size_t& count);
 bool Runs(const Kernel& k);
 
-// The implementations, defined in kernel_<name>.cpp.
+// The implementations, defined in <name>.cpp beside this file.
 extern const Kernel kScalarKernel;
 // QUILLORA_NO_SIMD builds the scalar kernel alone, as for other processors. WebAssembly built
 // with SIMD (emscripten's -msse2 maps SSE2 onto it) runs the SSE2 kernel, chosen at build time.

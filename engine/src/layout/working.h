@@ -8,8 +8,8 @@
 
 #include <cstddef>
 
-#include "fast.h"
-#include "kernels.h"
+#include "text/fast.h"
+#include "kernels/kernels.h"
 #include "quillora/text.h"
 
 namespace quillora::detail {
@@ -49,7 +49,7 @@ class WorkingText {
     bool ends_on_break;
     const std::size_t length = Count(&on_break, ends_on_break);
     // The text after the last line break is a line unless it is empty.
-    if (w_.n > 0 && !ends_on_break) on_line(length - lines.start);
+    if (params_.n > 0 && !ends_on_break) on_line(length - lines.start);
   }
 
   // Writes the next bytes of the working text into out, exactly `want` of them unless the text
@@ -73,7 +73,7 @@ class WorkingText {
   // The working text's length; at every line break, on_break(length so far) when given.
   std::size_t Count(const BreakSink* on_break, bool& ends_on_break) const;
 
-  WorkingParams w_;  // the input, and what each of its characters becomes
+  WorkingParams params_;  // the input, and what each of its characters becomes
   std::size_t at_ = 0;
   bool line_ended_ = false;   // ReadLine has met the end of the current line
   unsigned char pending_[2];  // bytes of a character that did not fit the last Read

@@ -6,17 +6,22 @@
 #include "kernels.h"
 
 #if QUILLORA_X86_KERNELS
-// GCC 12 takes the intrinsics' deliberately undefined starting values for uninitialized ones.
+// GCC 12 takes the intrinsics' deliberately undefined starting values (_mm512_undefined_epi32 and
+// the like) for uninitialized ones where they are inlined: silenced for the intrinsics' own lines.
 #if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #include <cassert>
 #include <cstring>
 
-#include "fast.h"
-#include "walk.h"
+#include "text/fast.h"
+#include "text/walk.h"
 
 #if defined(__clang__)
 #pragma clang attribute push(                                                              \
@@ -163,27 +168,27 @@ inline __m512i VerticalTrails(__m512i v, __m512i t, const VerticalRows& r) {
 
 // Always through the tables, never only where a form is: a branch on that costs more than it
 // saves.
-inline __m512i MapWorkingVector(const WorkingParams& w, const unsigned char* p, std::uint64_t leads,
+inline __m512i MapWorkingVector(const WorkingParams& params, const unsigned char* p, std::uint64_t leads,
                                 unsigned char& next) {
-  if (!w.vertical) return MapVector(p, leads, w.pairs, next);
+  if (!params.vertical) return MapVector(p, leads, params.pairs, next);
   const __m512i in = Load64(p);
-  const __m512i trail = VerticalTrails(in, Load64(p + 1), *w.vertical);
+  const __m512i trail = VerticalTrails(in, Load64(p + 1), *params.vertical);
   // The leads that change, and their trails one byte up, where they go.
   const std::uint64_t forms = leads & _mm512_test_epi8_mask(trail, trail);
   const unsigned char last = LastByte(trail);
   next = (forms >> 63) ? last : p[64];
   return _mm512_mask_blend_epi8(
-      forms << 1, _mm512_mask_blend_epi8(forms, in, Splat(w.vertical->lead)), ByteUp(trail));
+      forms << 1, _mm512_mask_blend_epi8(forms, in, Splat(params.vertical->lead)), ByteUp(trail));
 }
 
-inline unsigned char MapWorkingBlock(const WorkingParams& w, const unsigned char* p,
+inline unsigned char MapWorkingBlock(const WorkingParams& params, const unsigned char* p,
                                      std::uint64_t leads, unsigned char* dst) {
   unsigned char next;
-  Store64(dst, MapWorkingVector(w, p, leads, next));
+  Store64(dst, MapWorkingVector(params, p, leads, next));
   return next;
 }
 
-#include "kernel_blocks.inc"
+#include "blocks.inc"
 
 // ---- The working text by compression ------------------------------------------------------
 
@@ -218,11 +223,11 @@ inline __m512i Look(const ByteTable& t, __m512i index) {
 // lead for itself and its trail, a one-byte character for its word), interleaved into two
 // registers and compressed to the bytes kept. With line columns, a block's output is cut at each
 // line end for what goes after the line.
-Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte,
+Progress WorkingReadByCompression(const WorkingParams& params, std::size_t from_byte,
                                   unsigned char* out, std::size_t want, const LineEnds* lines,
                                   bool& line_ended) {
   line_ended = false;
-  const ByteTable leads_of = Bytes128(wp.singles, 0), trails_of = Bytes128(wp.singles, 8);
+  const ByteTable leads_of = Bytes128(params.singles, 0), trails_of = Bytes128(params.singles, 8);
   // Byte k of `first`, then byte k of `second`: for the block's bytes 0 to 31, then 32 to 63.
   const __m512i low_pairs = Load64(kIndices.pairs_low), high_pairs = Load64(kIndices.pairs_high);
   // One test of the block's line breaks against a mask, rather than two branches, one of which
@@ -230,20 +235,20 @@ Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte
   const std::uint64_t line_ends = lines ? ~0ull : 0;
   // The vertical forms alone are found by shuffles, in the block as it stands; any other pair
   // table is looked up word by word, where the block's bytes have become words.
-  const bool by_shuffles = wp.vertical != nullptr;
-  const bool by_words = wp.pairs && !by_shuffles;
-  Walk w(wp.s, wp.n, from_byte);
+  const bool by_shuffles = params.vertical != nullptr;
+  const bool by_words = params.pairs && !by_shuffles;
+  Walk w(params.s, params.n, from_byte);
   std::size_t o = 0;
   bool lf_first = false;
   for (; w.More(o, want);) {
     const unsigned char* p = w.At();
     const Block block(p);
-    const WorkingBlock b(block, w, lf_first, wp.remove_spaces);
+    const WorkingBlock b(block, w, lf_first, params.remove_spaces);
     lf_first = b.ends_in_break();
     __m512i x = block.Bytes(), y;
     unsigned char next = p[kBlock];
     if (by_shuffles) {
-      x = MapWorkingVector(wp, p, b.c.leads, next);
+      x = MapWorkingVector(params, p, b.c.leads, next);
       y = ByteDown(x, next);
     } else {
       y = Load64(p + 1);
@@ -251,7 +256,7 @@ Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte
     if (by_words && (b.c.singles | b.gone) == 0) {
       // Two-byte characters only: their 64 bytes from the block's first lead are 32 words to look
       // up, with nothing to interleave or leave out.
-      const __m512i words = GatherAll(w.TrailFirst() ? y : x, wp.pairs);
+      const __m512i words = GatherAll(w.TrailFirst() ? y : x, params.pairs);
       assert(o + kBlock <= want);
       Store64(out + o, words);
       o += kBlock;
@@ -271,8 +276,8 @@ Progress WorkingReadByCompression(const WorkingParams& wp, std::size_t from_byte
     __m512i high = _mm512_permutex2var_epi8(first, high_pairs, second);
     if (by_words) {
       // The words at the leads, which are the characters' own, through the table.
-      low = GatherAt(low, static_cast<std::uint32_t>(b.c.leads), wp.pairs);
-      high = GatherAt(high, static_cast<std::uint32_t>(b.c.leads >> 32), wp.pairs);
+      low = GatherAt(low, static_cast<std::uint32_t>(b.c.leads), params.pairs);
+      high = GatherAt(high, static_cast<std::uint32_t>(b.c.leads >> 32), params.pairs);
     }
     // What the characters starting at the bits of `range` give.
     const auto put = [&](std::uint64_t range) {
@@ -555,7 +560,11 @@ constexpr Kernel WithCompression(Kernel k) {
 
 }  // namespace avx512
 
-const Kernel kAvx512Kernel = avx512::WithCompression(avx512::Implementation("avx512"));
+// What the target region above builds for, and the registers' state saved by the system.
+const Kernel kAvx512Kernel = avx512::WithCompression(avx512::Implementation(
+    "avx512", cpu::kAvx512F | cpu::kAvx512Bw | cpu::kAvx512Vl | cpu::kAvx512Vbmi |
+                  cpu::kAvx512Vbmi2 | cpu::kAvx | cpu::kAvx2 | cpu::kBmi1 | cpu::kBmi2 |
+                  cpu::kPopcnt | cpu::kAvxStateSaved | cpu::kAvx512StateSaved));
 
 }  // namespace quillora::detail
 

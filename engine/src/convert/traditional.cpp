@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "fast.h"
-#include "kernels.h"
-#include "walk.h"
+#include "text/fast.h"
+#include "kernels/kernels.h"
+#include "text/walk.h"
 
 namespace quillora {
 

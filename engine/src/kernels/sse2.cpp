@@ -10,8 +10,8 @@
 #include <cassert>
 #include <cstring>
 
-#include "fast.h"
-#include "walk.h"
+#include "text/fast.h"
+#include "text/walk.h"
 
 namespace quillora::detail {
 
@@ -84,16 +84,16 @@ inline unsigned char MapBlock(const unsigned char* p, std::uint64_t leads,
 }
 
 // SSE2 has no byte shuffle: the vertical forms go through their pair table like any other.
-inline unsigned char MapWorkingBlock(const WorkingParams& w, const unsigned char* p,
+inline unsigned char MapWorkingBlock(const WorkingParams& params, const unsigned char* p,
                                      std::uint64_t leads, unsigned char* dst) {
-  return MapBlock(p, leads, w.pairs, dst);
+  return MapBlock(p, leads, params.pairs, dst);
 }
 
-#include "kernel_blocks.inc"
+#include "blocks.inc"
 
 }  // namespace sse2
 
-const Kernel kSse2Kernel = sse2::Implementation("sse2");
+const Kernel kSse2Kernel = sse2::Implementation("sse2", 0);  // the x86-64 baseline
 
 }  // namespace quillora::detail
 

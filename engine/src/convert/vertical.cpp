@@ -1,12 +1,14 @@
+// The vertical forms of brackets, quotation marks and dashes, as a pair table like the
+// traditional one (and one after it), and as byte-shuffle rows for the kernels that have them.
 #include <array>
 #include <cstring>
 #include <memory>
 
-#include "fast.h"
-#include "kernels.h"
+#include "kernels/kernels.h"
 #include "quillora/text.h"
 #include "quillora/traditional.h"
-#include "walk.h"
+#include "text/fast.h"
+#include "text/walk.h"
 
 namespace quillora {
 

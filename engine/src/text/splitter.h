@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "kernels.h"
+#include "kernels/kernels.h"
 #include "quillora/text.h"
 
 namespace quillora::detail {

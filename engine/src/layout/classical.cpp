@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "walk.h"
+#include "text/walk.h"
 #include "working.h"
 
 namespace quillora {
@@ -17,6 +17,14 @@ namespace {
 // a run of cells long enough to stream to (with 1000 rows, a kilobyte each), and the only memory
 // the layout takes besides its result.
 constexpr std::size_t kBlockBytes = 1024 * 1024;
+
+// Short pieces are written as one store of a whole word, which runs past them into what is
+// written next (or into the result's slack at its end).
+constexpr std::size_t kWordStore = 8;
+// A separator short enough to go with the cell before it in one word store.
+constexpr std::int64_t kShortSeparator = kWordStore - 2;
+// A padding short enough to be one store of this many blanks.
+constexpr std::size_t kShortPadding = 16;
 
 // Where the cells go in the result. Every cell has a slot of two bytes; a cell of one byte (the
 // odd last byte of a column's text) leaves a zero byte after it, a hole, which no text holds and
@@ -39,7 +47,9 @@ struct Page {
 };
 
 // Whether half width applies cell by cell (with the layout options) rather than to the page.
-bool HalvesCells(const ClassicalOptions& o) { return !o.full_width && HasLayoutOptions(o); }
+bool HalvesCells(const ClassicalOptions& options) {
+  return !options.full_width && HasLayoutOptions(options);
+}
 
 // The cells of the page column after column, from the start of the text, every column exactly
 // `rows` cells: the working text, then blanks. Joined, the working text of the whole input runs
@@ -47,15 +57,17 @@ bool HalvesCells(const ClassicalOptions& o) { return !o.full_width && HasLayoutO
 // own.
 class CellSource {
  public:
-  CellSource(TextView input, const ClassicalOptions& o, std::int64_t rows)
-      : steps_{o.traditional, o.remove_spaces, o.vertical_punctuation},
+  CellSource(TextView input, const ClassicalOptions& options, std::int64_t rows)
+      : steps_{.traditional = options.traditional,
+               .remove_spaces = options.remove_spaces,
+               .vertical = options.vertical_punctuation},
         rows_(rows),
         // Cell by cell half width takes place once the page is written: until then a blank cell
         // is marked by two zero bytes, which no text holds.
-        blank_(HalvesCells(o)        ? '\0'
-               : o.full_width_blanks ? '\xA1'
-                                     : ' '),
-        joined_(!o.line_columns),
+        blank_(HalvesCells(options)        ? '\0'
+               : options.full_width_blanks ? '\xA1'
+                                           : ' '),
+        joined_(!options.line_columns),
         text_(input, steps_) {}
   CellSource(const CellSource&) = delete;  // the kernels hold its address
   CellSource& operator=(const CellSource&) = delete;
@@ -112,8 +124,8 @@ class CellSource {
       buffer_[end++] = 0;
       ++holes_;
     }
-    if (room_after && to - end <= 16) {
-      char blanks[16];
+    if (room_after && to - end <= kShortPadding) {
+      char blanks[kShortPadding];
       std::memset(blanks, blank_, sizeof blanks);
       std::memcpy(buffer_ + end, blanks, sizeof blanks);
     } else if (end < to) {
@@ -178,8 +190,9 @@ void WriteColumns(const Page& g, std::int64_t first, std::int64_t count, const u
   // cells of the run write over; the run's last cells, whose stores would reach a neighbour of
   // another block, are written exactly. A long one is in place already.
   const std::int64_t step = g.left_to_right ? column_bytes : -column_bytes;
-  const bool short_separator = g.separator <= 6;
-  const std::int64_t reach = (8 + g.Slot() - 1) / g.Slot() - 1;  // slots after a store touches
+  const bool short_separator = g.separator <= kShortSeparator;
+  // Slots after the store's own that it touches.
+  const std::int64_t reach = (static_cast<std::int64_t>(kWordStore) + g.Slot() - 1) / g.Slot() - 1;
   std::uint64_t with_separator = 0;
   if (short_separator)
     std::memcpy(reinterpret_cast<char*>(&with_separator) + 2, separator.data(), separator.size());
@@ -192,7 +205,7 @@ void WriteColumns(const Page& g, std::int64_t first, std::int64_t count, const u
         std::uint16_t cell;
         std::memcpy(&cell, src, 2);
         const std::uint64_t word = with_separator | cell;
-        std::memcpy(dst, &word, 8);
+        std::memcpy(dst, &word, sizeof word);
       }
     }
     for (; k < count; ++k, dst += g.Slot(), src += step) {
@@ -210,13 +223,13 @@ void WriteColumns(const Page& g, std::int64_t first, std::int64_t count, const u
 // afterwards (cells, line ends) or lies past the page's end in `end`'s slack.
 void WriteSeparators(const Page& g, TextView separator, char* out, const char* end) {
   const std::size_t s = separator.size();
-  char word[8] = {};
-  std::memcpy(word, separator.data(), std::min<std::size_t>(s, 8));
+  char word[kWordStore] = {};
+  std::memcpy(word, separator.data(), std::min(s, kWordStore));
   for (std::int64_t j = 0; j < g.rows; ++j) {
     char* p = out + j * g.RowSize() + 2;
     for (std::int64_t k = 0; k + 1 < g.columns; ++k, p += g.Slot()) {
-      if (s <= 8 && p + 8 <= end) {
-        std::memcpy(p, word, 8);
+      if (s <= kWordStore && p + kWordStore <= end) {
+        std::memcpy(p, word, kWordStore);
       } else {
         std::memcpy(p, separator.data(), s);
       }
@@ -249,7 +262,7 @@ std::size_t RemoveHoles(char* p, std::size_t n) {
   std::size_t from = 0, to = 0;
   for (; from + 8 <= n; from += 8) {
     const std::uint64_t v = detail::Load8(bytes + from);
-    if (((v - 0x0101010101010101ull) & ~v & detail::kHighBits) == 0) {
+    if (!detail::HasByte(v, 0)) {
       detail::Store8(bytes + to, v);
       to += 8;
       continue;
@@ -307,77 +320,101 @@ std::size_t HalveCells(char* page, const Page& g, char blank) {
   return to;
 }
 
-// What the page needs to know before anything is allocated.
+// What the page needs to know before anything is allocated, or why there is no page.
 struct Plan {
   std::int64_t rows = 0, columns = 0;
   std::int64_t odd = 0;         // cells of one byte: a hole each
   std::int64_t text_bytes = 0;  // of working text in all
+  std::optional<NoResult> refused;
 };
 
-std::optional<Plan> PlanJoined(TextView input, TextView per_column, const ClassicalOptions& o) {
-  const std::int32_t n = ToInteger(per_column);
-  if (n <= 0) return std::nullopt;  // 0 has no layout; a negative count cannot size the rows
-  const detail::WorkingText working(input, {o.traditional, o.remove_spaces, false});
+// The per-column count read from its text: 0 has no layout, and a negative count cannot size
+// the rows.
+Plan PlanRows(TextView per_column) {
+  const IntegerReading count = ReadInteger(per_column);
   Plan p;
+  p.rows = count.value;
+  if (count.value > 0) return p;
+  p.refused = count.wrapped      ? NoResult::kCountWrapsAround
+              : count.value == 0 ? NoResult::kCountNotANumber
+                                 : NoResult::kCountBelowOne;
+  return p;
+}
+
+// The working text's steps that its length depends on.
+detail::WorkingSteps CountedSteps(const ClassicalOptions& options) {
+  return {.traditional = options.traditional, .remove_spaces = options.remove_spaces};
+}
+
+Plan PlanJoined(TextView input, TextView per_column, const ClassicalOptions& options) {
+  Plan p = PlanRows(per_column);
+  if (p.refused) return p;
+  const detail::WorkingText working(input, CountedSteps(options));
   p.text_bytes = static_cast<std::int64_t>(working.Length());
-  if (p.text_bytes > kMaxTextLength) return std::nullopt;
-  p.rows = n;
-  p.columns = TruncateToInteger(static_cast<double>(p.text_bytes) / n / 2.0 + 1.0);
+  if (p.text_bytes > kMaxTextLength) {
+    p.refused = NoResult::kTooLarge;
+    return p;
+  }
+  p.columns = TruncateToInteger(static_cast<double>(p.text_bytes) / p.rows / 2.0 + 1.0);
   p.odd = p.text_bytes % 2;
   return p;
 }
 
-std::optional<Plan> PlanLines(TextView input, TextView per_column, const ClassicalOptions& o) {
-  std::int64_t rows = 0;
-  if (!o.height_from_lines) {
-    rows = ToInteger(per_column);
-    if (rows <= 0) return std::nullopt;
-  }
+Plan PlanLines(TextView input, TextView per_column, const ClassicalOptions& options) {
   Plan p;
+  if (!options.height_from_lines) {
+    p = PlanRows(per_column);
+    if (p.refused) return p;
+  }
+  const std::int64_t rows = p.rows;  // 0: from the lines
   std::int64_t lines = 0, longest = 0;
-  detail::WorkingText(input, {o.traditional, o.remove_spaces, false})
-      .LineLengths([&](std::size_t length) {
-        const auto bytes = static_cast<std::int64_t>(length);
-        ++lines;
-        p.text_bytes += bytes;
-        p.odd += bytes % 2;
-        longest = std::max(longest, (bytes + 1) / 2);
-        if (rows > 0) p.columns += std::max<std::int64_t>(1, (bytes + 2 * rows - 1) / (2 * rows));
-      });
-  if (p.text_bytes > kMaxTextLength) return std::nullopt;
-  if (o.height_from_lines) {
-    rows = std::max<std::int64_t>(1, longest);
+  detail::WorkingText(input, CountedSteps(options)).LineLengths([&](std::size_t length) {
+    const auto bytes = static_cast<std::int64_t>(length);
+    ++lines;
+    p.text_bytes += bytes;
+    p.odd += bytes % 2;
+    longest = std::max(longest, (bytes + 1) / 2);
+    if (rows > 0) p.columns += std::max<std::int64_t>(1, (bytes + 2 * rows - 1) / (2 * rows));
+  });
+  if (p.text_bytes > kMaxTextLength) {
+    p.refused = NoResult::kTooLarge;
+    return p;
+  }
+  if (options.height_from_lines) {
+    p.rows = std::max<std::int64_t>(1, longest);
     p.columns = lines;  // every line fits its column
   }
-  p.rows = rows;
   return p;
 }
 
 }  // namespace
 
-bool HasLayoutOptions(const ClassicalOptions& o) {
-  return o.full_width_blanks || o.vertical_punctuation || o.line_columns || o.left_to_right ||
-         !o.separator.empty();
+bool HasLayoutOptions(const ClassicalOptions& options) {
+  return options.full_width_blanks || options.vertical_punctuation || options.line_columns ||
+         options.left_to_right || !options.separator.empty();
 }
 
 MaybeText ClassicalLayout(TextView input, TextView per_column, const ClassicalOptions& options) {
-  if (IsEmpty(input)) return std::nullopt;
-  const std::optional<Plan> plan = options.line_columns ? PlanLines(input, per_column, options)
-                                                        : PlanJoined(input, per_column, options);
-  if (!plan) return std::nullopt;
+  if (IsEmpty(input)) return NoResult::kEmptyInput;
+  const Plan plan = options.line_columns ? PlanLines(input, per_column, options)
+                                         : PlanJoined(input, per_column, options);
+  if (plan.refused) return *plan.refused;
   const TextView separator = options.separator;
-  Page g{plan->rows, plan->columns, static_cast<std::int64_t>(separator.size()),
-         options.left_to_right};
+  const Page g{.rows = plan.rows,
+               .columns = plan.columns,
+               .separator = static_cast<std::int64_t>(separator.size()),
+               .left_to_right = options.left_to_right};
   // Rows of at most 2^31 bytes each, and at most 2^31 of them: no product overflows.
-  if (g.RowSize() > kMaxTextLength) return std::nullopt;
+  if (g.RowSize() > kMaxTextLength) return NoResult::kTooLarge;
   // Refused on the page's size before half width, as the window's layout always was.
-  if (g.Size() - plan->odd > kMaxTextLength) return std::nullopt;
+  if (g.Size() - plan.odd > kMaxTextLength) return NoResult::kTooLarge;
 
-  Text r = detail::UninitializedText(static_cast<std::size_t>(g.Size()) + 8);  // a store's slack
+  Text r = detail::UninitializedText(static_cast<std::size_t>(g.Size()) + kWordStore);  // slack
   char* out = r.data();
   // Separators too long to go with the cells, or with cells too far apart to go in blocks, are
   // laid out first.
-  if (g.separator > 6 || (g.separator > 0 && 4 * g.rows > static_cast<std::int64_t>(kBlockBytes))) {
+  if (g.separator > kShortSeparator ||
+      (g.separator > 0 && 4 * g.rows > static_cast<std::int64_t>(kBlockBytes))) {
     WriteSeparators(g, separator, out, out + r.size());
   }
   CellSource cells(input, options, g.rows);
@@ -386,12 +423,15 @@ MaybeText ClassicalLayout(TextView input, TextView per_column, const ClassicalOp
   if (2 * column_bytes <= kBlockBytes) {
     // Blocks of whole columns, each written row by row: every row gets a run of cells at once.
     // No more columns a block than the page has: a short text takes a small block. A multiple
-    // of eight columns, which the kernels transpose eight at a time, where that is one at least.
+    // of the columns the kernels transpose at a time, where that is one at least.
+    constexpr std::int64_t kTransposed = 8;
     std::int64_t per_block = static_cast<std::int64_t>(kBlockBytes / column_bytes);
-    if (per_block >= 8) per_block = per_block / 8 * 8;
+    if (per_block >= kTransposed) per_block = per_block / kTransposed * kTransposed;
     per_block = std::min(per_block, g.columns);
-    // The kernels read 16 bytes from any cell: room for that past the last column.
-    std::vector<unsigned char> block(static_cast<std::size_t>(per_block) * column_bytes + 16);
+    // The kernels read 16 bytes from any cell (Kernel::columns_to_rows): room past the last one.
+    constexpr std::size_t kCellReadSlack = 16;
+    std::vector<unsigned char> block(static_cast<std::size_t>(per_block) * column_bytes +
+                                     kCellReadSlack);
     for (std::int64_t c = 0; c < g.columns; c += per_block) {
       const std::int64_t count = std::min(per_block, g.columns - c);
       holes += cells.Fill(block.data(), count * g.rows);

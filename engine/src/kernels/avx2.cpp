@@ -10,8 +10,8 @@
 #include <cassert>
 #include <cstring>
 
-#include "fast.h"
-#include "walk.h"
+#include "text/fast.h"
+#include "text/walk.h"
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt"))), apply_to = function)
@@ -148,21 +148,21 @@ inline __m256i ByteUp(__m256i v, __m256i before) {
 
 // Always through the tables, never only where a form is: a branch on that costs more than it
 // saves.
-inline unsigned char MapWorkingBlock(const WorkingParams& w, const unsigned char* p,
+inline unsigned char MapWorkingBlock(const WorkingParams& params, const unsigned char* p,
                                      std::uint64_t leads, unsigned char* dst) {
-  if (!w.vertical) return MapBlock(p, leads, w.pairs, dst);
+  if (!params.vertical) return MapBlock(p, leads, params.pairs, dst);
   const auto* in = reinterpret_cast<const __m256i*>(p);
   const auto* next = reinterpret_cast<const __m256i*>(p + 1);  // each byte's next one
   const __m256i in_lo = _mm256_loadu_si256(in), in_hi = _mm256_loadu_si256(in + 1);
-  const __m256i trail_lo = VerticalTrails(in_lo, _mm256_loadu_si256(next), *w.vertical);
-  const __m256i trail_hi = VerticalTrails(in_hi, _mm256_loadu_si256(next + 1), *w.vertical);
+  const __m256i trail_lo = VerticalTrails(in_lo, _mm256_loadu_si256(next), *params.vertical);
+  const __m256i trail_hi = VerticalTrails(in_hi, _mm256_loadu_si256(next + 1), *params.vertical);
   // The leads that change, and their trails one byte up, where they go.
   const __m256i zero = _mm256_setzero_si256();
   const __m256i forms_lo = _mm256_andnot_si256(_mm256_cmpeq_epi8(trail_lo, zero),
                                                ByteMask(static_cast<std::uint32_t>(leads)));
   const __m256i forms_hi = _mm256_andnot_si256(_mm256_cmpeq_epi8(trail_hi, zero),
                                                ByteMask(static_cast<std::uint32_t>(leads >> 32)));
-  const __m256i lead = _mm256_set1_epi8(static_cast<char>(w.vertical->lead));
+  const __m256i lead = _mm256_set1_epi8(static_cast<char>(params.vertical->lead));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
                       _mm256_blendv_epi8(_mm256_blendv_epi8(in_lo, lead, forms_lo),
                                          ByteUp(trail_lo, zero), ByteUp(forms_lo, zero)));
@@ -173,7 +173,7 @@ inline unsigned char MapWorkingBlock(const WorkingParams& w, const unsigned char
   return (leads >> 63) && last ? last : p[64];
 }
 
-#include "kernel_blocks.inc"
+#include "blocks.inc"
 
 // ---- Half width by byte shuffles ----------------------------------------------------------
 
@@ -387,7 +387,9 @@ constexpr Kernel WithByteShuffles(Kernel k) {
 
 }  // namespace avx2
 
-const Kernel kAvx2Kernel = avx2::WithByteShuffles(avx2::Implementation("avx2"));
+// What the target region above builds for, and the registers' state saved by the system.
+const Kernel kAvx2Kernel = avx2::WithByteShuffles(avx2::Implementation(
+    "avx2", cpu::kAvx | cpu::kAvx2 | cpu::kBmi1 | cpu::kBmi2 | cpu::kPopcnt | cpu::kAvxStateSaved));
 
 }  // namespace quillora::detail
 

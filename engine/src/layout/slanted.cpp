@@ -7,13 +7,13 @@
 namespace quillora {
 
 MaybeText SlantedText(TextView input, const SlantedOptions& options) {
-  if (IsEmpty(input)) return std::nullopt;
+  if (IsEmpty(input)) return NoResult::kEmptyInput;
   detail::WorkingText working(input, {});
   const std::int64_t cells = static_cast<std::int64_t>(working.Length() / 2);
   if (cells == 0) return Text();
   // Line i (from 0) is 2i spaces and one cell; n - 1 line breaks lie between the lines.
   const std::int64_t size = cells * cells + 3 * cells - 2;
-  if (size > kMaxTextLength) return std::nullopt;
+  if (size > kMaxTextLength) return NoResult::kTooLarge;
 
   // An ideographic space is A1 A1: both kinds of step are one byte written twice per step.
   const char blank = options.full_width_blanks ? '\xA1' : ' ';

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "walk.h"
+#include "text/walk.h"
 
 namespace quillora::detail {
 
@@ -29,24 +29,24 @@ const std::uint16_t* SingleWordTable(bool vertical) {
 }  // namespace
 
 WorkingText::WorkingText(TextView input, WorkingSteps steps)
-    : w_{Bytes(input),
-         input.size(),
-         steps.remove_spaces,
-         steps.vertical      ? VerticalPairTable(steps.traditional)
-         : steps.traditional ? TraditionalPairTable()
-                             : nullptr,
-         SingleWordTable(steps.vertical),
-         steps.vertical && !steps.traditional ? &VerticalShuffleRows() : nullptr} {}
+    : params_{.s = Bytes(input),
+              .n = input.size(),
+              .remove_spaces = steps.remove_spaces,
+              .pairs = steps.vertical      ? VerticalPairTable(steps.traditional)
+                       : steps.traditional ? TraditionalPairTable()
+                                           : nullptr,
+              .singles = SingleWordTable(steps.vertical),
+              .vertical = steps.vertical && !steps.traditional ? &VerticalShuffleRows() : nullptr} {}
 
 // One character of the input at s[i] (i < n): passes its 0 to 2 working bytes to emit and
 // advances i; true when it was a line break. The walks keep their state in locals, which the
 // compiler holds in registers.
 template <class Emit>
-inline bool Step(const WorkingParams& w, std::size_t& i, Emit&& emit) {
-  const unsigned char* s = w.s;
-  const std::size_t n = w.n;
-  const bool remove_spaces = w.remove_spaces;
-  const std::uint16_t* pairs = w.pairs;
+inline bool Step(const WorkingParams& params, std::size_t& i, Emit&& emit) {
+  const unsigned char* s = params.s;
+  const std::size_t n = params.n;
+  const bool remove_spaces = params.remove_spaces;
+  const std::uint16_t* pairs = params.pairs;
   const unsigned char b = s[i];
   if (b < 0x80) {
     if (b == '\r' && i + 1 < n && s[i + 1] == '\n') {
@@ -58,7 +58,7 @@ inline bool Step(const WorkingParams& w, std::size_t& i, Emit&& emit) {
     } else if (b == ' ' && remove_spaces) {
       // removed with the other spaces
     } else {
-      emit(static_cast<unsigned char>(w.singles[b]), static_cast<unsigned char>(w.singles[b] >> 8),
+      emit(static_cast<unsigned char>(params.singles[b]), static_cast<unsigned char>(params.singles[b] >> 8),
            2);
     }
     ++i;
@@ -86,7 +86,7 @@ std::size_t WorkingText::Count(const BreakSink* on_break, bool& ends_on_break) c
     breaks.count = 0;
     breaks.full = false;
     const Progress blocks =
-        ActiveKernel().working_count(w_, i, on_break ? &breaks : nullptr, break_last);
+        ActiveKernel().working_count(params_, i, on_break ? &breaks : nullptr, break_last);
     for (std::size_t k = 0; k < breaks.count; ++k) {
       on_break->on_break(on_break->context, length + lengths[k]);
     }
@@ -94,12 +94,12 @@ std::size_t WorkingText::Count(const BreakSink* on_break, bool& ends_on_break) c
     length += blocks.o;
     if (!breaks.full) break;
   }
-  ends_on_break = break_last && i == w_.n;
+  ends_on_break = break_last && i == params_.n;
   const auto count = [&length](unsigned char, unsigned char, int k) { length += k; };
-  while (i < w_.n) {
-    const bool line_break = Step(w_, i, count);
+  while (i < params_.n) {
+    const bool line_break = Step(params_, i, count);
     if (line_break && on_break) on_break->on_break(on_break->context, length);
-    ends_on_break = line_break && i == w_.n;
+    ends_on_break = line_break && i == params_.n;
   }
   return length;
 }
@@ -118,9 +118,9 @@ std::size_t WorkingText::ReadOn(unsigned char* out, std::size_t want, const Line
     --pending_count_;
   }
   if (stop_at_line_end && line_ended_) return o;
-  const std::size_t n = w_.n;
+  const std::size_t n = params_.n;
   bool ended;
-  const Progress blocks = ActiveKernel().working_read(w_, at_, out + o, want - o, lines, ended);
+  const Progress blocks = ActiveKernel().working_read(params_, at_, out + o, want - o, lines, ended);
   std::size_t i = blocks.i;
   o += blocks.o;
   if (ended) {
@@ -134,7 +134,7 @@ std::size_t WorkingText::ReadOn(unsigned char* out, std::size_t want, const Line
     o += static_cast<std::size_t>(k);
   };
   while (i < n && o + 2 <= want) {
-    if (Step(w_, i, put) && stop_at_line_end) {
+    if (Step(params_, i, put) && stop_at_line_end) {
       at_ = i;
       line_ended_ = true;
       return o;
@@ -145,7 +145,7 @@ std::size_t WorkingText::ReadOn(unsigned char* out, std::size_t want, const Line
     unsigned char bytes[2];
     int count = 0;
     while (count == 0 && i < n) {
-      const bool line_break = Step(w_, i, [&](unsigned char lead, unsigned char trail, int k) {
+      const bool line_break = Step(params_, i, [&](unsigned char lead, unsigned char trail, int k) {
         bytes[0] = lead;
         bytes[1] = trail;
         count = k;
@@ -165,8 +165,8 @@ std::size_t WorkingText::ReadOn(unsigned char* out, std::size_t want, const Line
 
 bool WorkingText::Exhausted() {
   if (pending_count_ > 0) return false;
-  while (!line_ended_ && at_ < w_.n) {
-    const bool line_break = Step(w_, at_, [this](unsigned char lead, unsigned char trail, int k) {
+  while (!line_ended_ && at_ < params_.n) {
+    const bool line_break = Step(params_, at_, [this](unsigned char lead, unsigned char trail, int k) {
       pending_[0] = lead;
       pending_[1] = trail;
       pending_count_ = static_cast<std::size_t>(k);
@@ -179,7 +179,7 @@ bool WorkingText::Exhausted() {
 }
 
 bool WorkingText::NextLine() {
-  if (at_ >= w_.n) return false;  // no line after a break at the very end
+  if (at_ >= params_.n) return false;  // no line after a break at the very end
   line_ended_ = false;
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "utf8_codec.h"
+
 namespace quillora {
 namespace {
 
@@ -21,26 +23,17 @@ Byte EntryOf(char32_t c) {
 }
 GraphemeBreak BreakOf(Byte entry) { return static_cast<GraphemeBreak>(entry & 15); }
 
-struct Character {
-  char32_t code;
-  std::size_t length;
-};
+using Character = detail::utf8::Char;
 
 // The character at p < end. The lead byte alone says how long it is; the trail bytes are not
 // checked (the text is valid UTF-8). A character that would run past end, or a byte that leads
 // none, is taken as that one byte, U+FFFD; a code point past U+10FFFF has property Other.
 Character Decode(const Byte* p, const Byte* end) {
-  const char32_t b = *p;
-  if (b < 0x80) return {b, 1};
-  const std::size_t left = static_cast<std::size_t>(end - p);
-  if (b >= 0xF0 && left >= 4) {
-    return {(b & 0x07) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu), 4};
+  const Byte b = *p;
+  if (b < 0x80 || (b >= 0xC0 && static_cast<std::size_t>(end - p) >= detail::utf8::LengthOf(b))) {
+    return detail::utf8::DecodeValid(p);
   }
-  if (b >= 0xE0 && b < 0xF0 && left >= 3) {
-    return {(b & 0x0F) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu), 3};
-  }
-  if (b >= 0xC0 && b < 0xE0 && left >= 2) return {(b & 0x1F) << 6 | (p[1] & 0x3Fu), 2};
-  return {0xFFFD, 1};
+  return {detail::utf8::kReplacement, 1};
 }
 
 // The length of the character at p when it is one of the common characters of Chinese text, all
@@ -109,14 +102,14 @@ std::size_t ClusterLength(const Byte* p, const Byte* end) {
     if (next == end || *next < 0x80 || CommonLength(next, end)) return n;
   }
   const Character first = Decode(p, end);
-  const Byte entry = EntryOf(first.code);
+  const Byte entry = EntryOf(first.code_point);
   GraphemeBreak before = BreakOf(entry);
   Emoji emoji = entry & kPictographic ? Emoji::kPictograph : Emoji::kNone;
   bool odd_regional = before == kRegionalIndicator;
   const Byte* q = p + first.length;
   while (q < end) {
     const Character c = Decode(q, end);
-    const Byte e = EntryOf(c.code);
+    const Byte e = EntryOf(c.code_point);
     const GraphemeBreak after = BreakOf(e);
     const bool pictograph = e & kPictographic;
     switch (kJoins[static_cast<int>(before)][static_cast<int>(after)]) {

@@ -1,3 +1,6 @@
+// UTF-8 text in cells (Utf8Cells): every character a code of two bytes that the engine's
+// generators move as they move a CP936 character, and back. The generators on UTF-8 that use it
+// are layout/utf8_generators.cpp.
 #include "quillora/utf8.h"
 
 #include <algorithm>
@@ -8,17 +11,17 @@
 #include <memory>
 #include <random>
 
+#include "cp936_tables.h"
 #include "fast.h"
 #include "quillora/cp936.h"
-#include "quillora/decorate.h"
 #include "quillora/grapheme.h"
-#include "quillora/traditional.h"
+#include "utf8_codec.h"
 
 namespace quillora {
 
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD, for what cannot happen
 
 // The codes that characters outside CP936 take: every pair the walking rule reads as one
 // character (a lead byte 0x80 to 0xFF and any byte after it) that is no CP936 character, so that
@@ -48,59 +51,6 @@ struct ForeignCodes {
 const ForeignCodes& Foreign() {
   static const ForeignCodes foreign;
   return foreign;
-}
-
-// The code point of the UTF-8 sequence at s (valid UTF-8), and its length.
-char32_t DecodeAt(std::string_view s, std::size_t& length) {
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  if (b(0) < 0x80) return length = 1, b(0);
-  if (b(0) < 0xE0) return length = 2, (b(0) & 0x1Fu) << 6 | (b(1) & 0x3Fu);
-  if (b(0) < 0xF0) return length = 3, (b(0) & 0x0Fu) << 12 | (b(1) & 0x3Fu) << 6 | (b(2) & 0x3Fu);
-  length = 4;
-  return (b(0) & 0x07u) << 18 | (b(1) & 0x3Fu) << 12 | (b(2) & 0x3Fu) << 6 | (b(3) & 0x3Fu);
-}
-
-std::size_t Utf8Length(char32_t cp) {
-  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
-}
-
-char* PutUtf8(char* out, char32_t cp) {
-  if (cp < 0x80) {
-    *out++ = static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    *out++ = static_cast<char>(0xC0 | cp >> 6);
-    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    *out++ = static_cast<char>(0xE0 | cp >> 12);
-    *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    *out++ = static_cast<char>(0xF0 | cp >> 18);
-    *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
-}
-
-// The UTF-8 of every two-byte CP936 code, by code: its bytes in text order from the lowest, and
-// its length in the high byte; 0 for a pair that is no character.
-const std::uint32_t* Utf8Forms() {
-  static const std::unique_ptr<std::uint32_t[]> forms = [] {
-    auto t = std::make_unique<std::uint32_t[]>(0x10000);
-    for (unsigned code = 0x8000; code < 0x10000; ++code) {
-      const char32_t cp = Cp936CodePoint(static_cast<std::uint16_t>(code));
-      if (cp == 0) continue;
-      char bytes[4] = {};
-      const std::size_t length = Utf8Length(cp);
-      PutUtf8(bytes, cp);
-      std::uint32_t w = 0;
-      std::memcpy(&w, bytes, 3);  // every character of the table is in the BMP: 3 bytes at most
-      t[code] = static_cast<std::uint32_t>(length) << 24 | (w & 0xFFFFFF);
-    }
-    return t;
-  }();
-  return forms.get();
 }
 
 // SipHash-1-3 (one round a word, three to finish) of a cluster under a 128-bit key: a keyed
@@ -205,18 +155,17 @@ struct Scan {
 };
 
 Scan ScanText(std::string_view utf8, Utf8Cells::Mode mode) {
-  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const unsigned char* s = detail::Bytes(utf8);
   const std::size_t n = utf8.size();
   const std::uint64_t ascii = mode == Utf8Cells::Mode::kCells ? 2 : 1;
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  using detail::kLowBits;
   Scan scan;
   std::uint64_t& length = scan.bound;
   for (std::size_t i = 0; i < n;) {
     if (n - i >= 8) {
-      std::uint64_t v;
-      std::memcpy(&v, s + i, 8);
+      const std::uint64_t v = detail::Load8(s + i);
       // Eight bytes of printable ASCII: no byte above 0x7E or below 0x20.
-      const std::uint64_t odd = v | (v + 0x01 * kOnes) | ((v - 0x20 * kOnes) & ~v);
+      const std::uint64_t odd = v | (v + 0x01 * kLowBits) | ((v - 0x20 * kLowBits) & ~v);
       if ((odd & detail::kHighBits) == 0) {
         length += 8 * ascii;
         i += 8;
@@ -225,7 +174,7 @@ Scan ScanText(std::string_view utf8, Utf8Cells::Mode mode) {
     }
     const unsigned char b = s[i];
     if (b >= 0x80) {
-      const std::size_t len = Utf8SequenceLength(utf8, i);
+      const std::size_t len = detail::utf8::DecodeChecked(s + i, n - i).length;
       if (len == 0) {
         scan.invalid_at = i;
         return scan;
@@ -311,7 +260,7 @@ bool Utf8Cells::Walk(std::string_view utf8, Mode mode, bool keep_line_ends, Sink
     put(code);
     return true;
   };
-  const std::uint16_t* codes = Cp936Codes();
+  const std::uint16_t* codes = detail::Cp936CodeTable();
   for (std::size_t i = 0; i < n;) {
     const unsigned char b = s[i];
     // Most of a text: a character standing alone, with no rule of clusters to weigh.
@@ -332,8 +281,7 @@ bool Utf8Cells::Walk(std::string_view utf8, Mode mode, bool keep_line_ends, Sink
     } else if (b >= 0xF0 && s[i + 1] != 0x91 && !(s[i + 1] == 0x9F && s[i + 2] == 0x87)) {
       if (StartsCluster(s, i + 4, n)) length = 4;  // no Prepend or Regional Indicator here
     } else if (((b >= 0xE2 && b <= 0xE9) || b == 0xEF) && StartsCluster(s, i + 3, n)) {
-      const char32_t cp = (b & 0x0Fu) << 12 | (s[i + 1] & 0x3Fu) << 6 | (s[i + 2] & 0x3Fu);
-      if (const std::uint16_t code = codes[cp]) {
+      if (const std::uint16_t code = codes[detail::utf8::DecodeValid(s + i).code_point]) {
         put(code);
         i += 3;
         continue;
@@ -349,10 +297,9 @@ bool Utf8Cells::Walk(std::string_view utf8, Mode mode, bool keep_line_ends, Sink
       continue;
     }
     if (b >= 0x80) {
-      std::size_t one;
-      const char32_t cp = DecodeAt(cluster, one);
-      if (one == length) {
-        if (const std::uint16_t code = Cp936Code(cp)) {
+      const detail::utf8::Char c = detail::utf8::DecodeValid(detail::Bytes(cluster));
+      if (c.length == length) {
+        if (const std::uint16_t code = Cp936Code(c.code_point)) {
           put(code);
           continue;
         }
@@ -420,15 +367,13 @@ void Utf8Cells::VisitDecoded(TextView codes, std::string_view line_end, Sink& ou
   const auto* s = reinterpret_cast<const unsigned char*>(codes.data());
   const std::size_t n = codes.size();
   const std::uint16_t* numbers = Foreign().numbers.get();
-  const std::uint32_t* forms = Utf8Forms();
+  const std::uint32_t* forms = detail::Cp936Utf8Forms();
   std::size_t i = 0;
   while (i < n) {
     const std::size_t from = i;
     while (i + 8 <= n) {  // eight bytes of ASCII, none a CR, at once
-      std::uint64_t v;
-      std::memcpy(&v, s + i, 8);
-      const std::uint64_t cr = (v ^ 0x0D0D0D0D0D0D0D0Dull) - 0x0101010101010101ull;
-      if (((v | (cr & ~(v ^ 0x0D0D0D0D0D0D0D0Dull))) & detail::kHighBits) != 0) break;
+      const std::uint64_t v = detail::Load8(s + i);
+      if ((v & detail::kHighBits) != 0 || detail::HasByte(v, '\r')) break;
       i += 8;
     }
     while (i < n && s[i] < 0x80 && s[i] != '\r') ++i;
@@ -474,7 +419,7 @@ struct DecodedCounter {
   std::uint64_t size = 0;
   void Ascii(const unsigned char*, std::size_t k) { size += k; }
   void Bytes(std::string_view b) { size += b.size(); }
-  void Form(std::uint32_t f) { size += f >> 24; }
+  void Form(std::uint32_t f) { size += detail::utf8::PackedLength(f); }
   void Cluster(std::uint64_t, std::size_t length) { size += length; }
 };
 
@@ -492,7 +437,7 @@ struct DecodedWriter {
   }
   void Form(std::uint32_t f) {
     std::memcpy(o, &f, 4);
-    o += f >> 24;
+    o += detail::utf8::PackedLength(f);
   }
   void Cluster(std::uint64_t head, std::size_t length) {
     std::memcpy(o, &head, 8);
@@ -510,94 +455,12 @@ std::uint64_t Utf8Cells::DecodedSize(TextView codes, std::string_view line_end) 
 
 MaybeText Utf8Cells::Decode(TextView codes, std::string_view line_end) const {
   const std::uint64_t size = DecodedSize(codes, line_end);
-  if (size > static_cast<std::uint64_t>(kMaxTextLength)) return std::nullopt;
+  if (size > static_cast<std::uint64_t>(kMaxTextLength)) return NoResult::kTooLarge;
   std::string out = detail::UninitializedText(static_cast<std::size_t>(size) + 8);
   DecodedWriter writer{out.data()};
   VisitDecoded(codes, line_end, writer);
   out.resize(static_cast<std::size_t>(size));
   return out;
-}
-
-namespace {
-
-using Field = Utf8Outcome::Field;
-
-// Codes one text of a run into `codes`; false (with the outcome saying why) when it cannot.
-bool Code(Utf8Cells& cells, std::string_view utf8, Utf8Cells::Mode mode, Field field, Text& codes,
-          Utf8Outcome& outcome, Utf8Cells::LineEnds line_ends = Utf8Cells::LineEnds::kBreaks) {
-  const Utf8Cells::Coded coded = cells.Encode(utf8, mode, codes, line_ends);
-  if (coded.status == Utf8Cells::Status::kOk) return true;
-  outcome.status = coded.status;
-  outcome.at = coded.at;
-  outcome.field = field;
-  return false;
-}
-
-Utf8Outcome Finish(const Utf8Cells& cells, const MaybeText& result, std::string_view line_end) {
-  Utf8Outcome outcome;
-  if (!result) return outcome;
-  MaybeText utf8 = cells.Decode(*result, line_end);
-  if (!utf8) return outcome;
-  outcome.has_result = true;
-  outcome.text = std::move(*utf8);
-  return outcome;
-}
-
-}  // namespace
-
-Utf8Outcome SlantedTextUtf8(std::string_view text, const SlantedOptions& options,
-                            std::string_view line_end) {
-  Utf8Cells cells;
-  Utf8Outcome outcome;
-  Text input;
-  if (!Code(cells, text, Utf8Cells::Mode::kText, Field::kText, input, outcome)) return outcome;
-  return Finish(cells, SlantedText(input, options), line_end);
-}
-
-Utf8Outcome ClassicalLayoutUtf8(std::string_view text, std::string_view per_column,
-                                const ClassicalOptions& options, std::string_view line_end) {
-  Utf8Cells cells;
-  Utf8Outcome outcome;
-  Text input, count;
-  ClassicalOptions o = options;
-  if (!Code(cells, text, Utf8Cells::Mode::kText, Field::kText, input, outcome) ||
-      !Code(cells, per_column, Utf8Cells::Mode::kWhole, Field::kPerColumn, count, outcome) ||
-      !Code(cells, options.separator, Utf8Cells::Mode::kWhole, Field::kSeparator, o.separator,
-            outcome)) {
-    return outcome;
-  }
-  return Finish(cells, ClassicalLayout(input, count, o), line_end);
-}
-
-Utf8Outcome DecorateTextUtf8(std::string_view text, std::string_view marker,
-                             std::string_view line_end) {
-  Utf8Cells cells;
-  Utf8Outcome outcome;
-  Text source, coded_marker;
-  if (!Code(cells, text, Utf8Cells::Mode::kCells, Field::kText, source, outcome) ||
-      !Code(cells, marker, Utf8Cells::Mode::kWhole, Field::kMarker, coded_marker, outcome)) {
-    return outcome;
-  }
-  return Finish(cells, DecorateText(source, coded_marker), line_end);
-}
-
-Utf8Outcome ToTraditionalUtf8(std::string_view text) {
-  Utf8Cells cells;
-  Utf8Outcome outcome;
-  Text input;
-  if (!Code(cells, text, Utf8Cells::Mode::kText, Field::kText, input, outcome,
-            Utf8Cells::LineEnds::kKept)) {
-    return outcome;
-  }
-  return Finish(cells, ToTraditional(input), "\r\n");
-}
-
-std::int32_t PerColumnCountUtf8(std::string_view per_column) {
-  Utf8Cells cells;
-  Text count;
-  if (cells.Encode(per_column, Utf8Cells::Mode::kWhole, count).status != Utf8Cells::Status::kOk)
-    return 0;
-  return ToInteger(count);
 }
 
 }  // namespace quillora

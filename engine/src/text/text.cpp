@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fast.h"
-#include "kernels.h"
+#include "kernels/kernels.h"
 #include "splitter.h"
 #include "walk.h"
 
@@ -211,18 +211,55 @@ Text ToHalfWidth(TextView t) {
   return r;
 }
 
-std::int32_t ToInteger(TextView t) {
+IntegerReading ReadInteger(TextView t) {
   const Text h = ToHalfWidth(t);
   std::size_t i = 0;
   while (i < h.size() && (h[i] == ' ' || (h[i] >= 0x09 && h[i] <= 0x0D))) ++i;
   bool negative = false;
   if (i < h.size() && (h[i] == '+' || h[i] == '-')) negative = h[i++] == '-';
+  // The most a number of this sign holds without wrapping.
+  const std::uint64_t most = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+  IntegerReading r;
   std::uint32_t value = 0;  // unsigned: the wrap-around is defined
+  std::uint64_t exact = 0;  // the digits so far while they fit
   for (; i < h.size() && h[i] >= '0' && h[i] <= '9'; ++i) {
-    value = value * 10u + static_cast<std::uint32_t>(h[i] - '0');
+    const auto digit = static_cast<std::uint32_t>(h[i] - '0');
+    value = value * 10u + digit;
+    if (!r.wrapped) {
+      exact = exact * 10 + digit;
+      r.wrapped = exact > most;
+    }
   }
   if (negative) value = 0u - value;
-  return static_cast<std::int32_t>(value);
+  r.value = static_cast<std::int32_t>(value);
+  return r;
+}
+
+std::int32_t ToInteger(TextView t) { return ReadInteger(t).value; }
+
+std::string_view NoResultMessage(NoResult why) {
+  static_assert(kMaxTextLength == 2147483647, "the messages name the limit");
+  switch (why) {
+    case NoResult::kEmptyInput:
+      return "the input is empty";
+    case NoResult::kCountNotANumber:
+      return "the per-column count is 0 (or not a number)";
+    case NoResult::kCountBelowOne:
+      return "the per-column count is below 1";
+    case NoResult::kCountWrapsAround:
+      return "the per-column count wraps around in 32 bits to a number below 1";
+    case NoResult::kEmptyMarker:
+      return "the marker is empty";
+    case NoResult::kTooLarge:
+      return "the result would be larger than 2147483647 bytes";
+    case NoResult::kInvalidUtf8:
+      return "the text is not valid UTF-8";
+    case NoResult::kTooManyCharacters:
+      return "more different characters outside GBK than there are codes for";
+    case NoResult::kCodedTooLong:
+      return "the text coded in cells would be larger than 2147483647 bytes";
+  }
+  return "no result";
 }
 
 std::int32_t TruncateToInteger(double x) {

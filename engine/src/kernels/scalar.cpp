@@ -54,8 +54,18 @@ void InterleaveMarker(const unsigned char* cells, std::size_t count, std::uint16
 
 }  // namespace
 
-const Kernel kScalarKernel{"scalar",      &NoLineBreak,   &NoBlocks,     &NoSize,
-                           &NoWideBlocks, &NoBlocks,      &NoPairBlocks, &NoCount,
-                           &NoRead,       &ColumnsToRows, &NoCellBlocks, &InterleaveMarker};
+const Kernel kScalarKernel{.name = "scalar",
+                           .needs = 0,
+                           .find_line_break = &NoLineBreak,
+                           .remove_line_breaks = &NoBlocks,
+                           .full_width_size = &NoSize,
+                           .full_width = &NoWideBlocks,
+                           .half_width = &NoBlocks,
+                           .map_pairs = &NoPairBlocks,
+                           .working_count = &NoCount,
+                           .working_read = &NoRead,
+                           .columns_to_rows = &ColumnsToRows,
+                           .halve_cells = &NoCellBlocks,
+                           .interleave_marker = &InterleaveMarker};
 
 }  // namespace quillora::detail
