@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -200,35 +201,33 @@ quillora_status Deliver(const Utf8Outcome& outcome, quillora_text* result, quill
   return Ok(error);
 }
 
-// Whether the count the layout reads from `per_column` was wrapped around to fit in 32 bits.
-bool WrapsAround(std::string_view per_column) {
-  std::size_t i = 0;
-  // Full-width digits and signs read as their ASCII forms, as the count is read.
-  std::string half;
-  for (std::size_t at = 0; at < per_column.size();) {
-    const std::size_t n = quillora::Utf8SequenceLength(per_column, at);
-    if (n == 0) return false;
-    if (n == 3 && per_column.substr(at, 2) == "\xEF\xBC" &&
-        static_cast<unsigned char>(per_column[at + 2]) >= 0x81 &&
-        static_cast<unsigned char>(per_column[at + 2]) <= 0xBF) {
-      half += static_cast<char>(static_cast<unsigned char>(per_column[at + 2]) - 0x60);
-    } else if (n == 3 && per_column.substr(at, 3) == "\xE3\x80\x80") {
-      half += ' ';
-    } else {
-      half.append(per_column.substr(at, n));
-    }
-    at += n;
+// The count as the layout reads it, for the messages that name it.
+std::int32_t CountAsRead(std::string_view per_column) {
+  Utf8Cells cells;
+  std::string coded;
+  cells.Encode(per_column, Utf8Cells::Mode::kWhole, coded);
+  return quillora::ToInteger(coded);
+}
+
+// The layout's refusal of its count, in the command's words (it names the count as given and as
+// read); nullopt for any other outcome.
+std::optional<Failure> CountFailure(const Utf8Outcome& outcome, std::string_view per_column) {
+  if (outcome.has_result || outcome.status != Utf8Cells::Status::kOk) return std::nullopt;
+  switch (outcome.why) {
+    case quillora::NoResult::kCountNotANumber:
+      return Failure{QUILLORA_BAD_COUNT, std::string(quillora::NoResultMessage(outcome.why))};
+    case quillora::NoResult::kCountBelowOne:
+      return Failure{QUILLORA_BAD_COUNT, "the per-column count " +
+                                             std::to_string(CountAsRead(per_column)) +
+                                             " is below 1"};
+    case quillora::NoResult::kCountWrapsAround:
+      return Failure{QUILLORA_BAD_COUNT, "the per-column count '" + std::string(per_column) +
+                                             "' wraps around to " +
+                                             std::to_string(CountAsRead(per_column)) +
+                                             " in 32 bits, below 1"};
+    default:
+      return std::nullopt;
   }
-  while (i < half.size() && (half[i] == ' ' || (half[i] >= 9 && half[i] <= 13))) ++i;
-  const bool minus = i < half.size() && half[i] == '-';
-  if (i < half.size() && (half[i] == '+' || half[i] == '-')) ++i;
-  const std::uint64_t most = minus ? 2147483648u : 2147483647u;
-  std::uint64_t v = 0;
-  for (; i < half.size() && half[i] >= '0' && half[i] <= '9'; ++i) {
-    v = v * 10 + static_cast<std::uint64_t>(half[i] - '0');
-    if (v > most) return true;
-  }
-  return false;
 }
 
 // Where a streamed text stands when a piece ends inside a character: how many bytes at the end
@@ -331,23 +330,9 @@ quillora_status quillora_classical(const char* text, size_t size, const char* pe
     if (separator) o.separator = separator;
     const std::string_view count = per_column ? std::string_view(per_column) : kDefaultPerColumn;
 
-    // The count's own errors first (invalid UTF-8 among them), then its value.
-    const std::int32_t n = quillora::PerColumnCountUtf8(count);
-    if (quillora::FindInvalidUtf8(count) == std::string_view::npos) {
-      if (n <= 0 && WrapsAround(count)) {
-        return Report(error, {QUILLORA_BAD_COUNT, "the per-column count '" + std::string(count) +
-                                                      "' wraps around to " + std::to_string(n) +
-                                                      " in 32 bits, below 1"});
-      }
-      if (!o.height_from_lines && n == 0) {
-        return Report(error, {QUILLORA_BAD_COUNT, "the per-column count is 0 (or not a number)"});
-      }
-      if (!o.height_from_lines && n < 0) {
-        return Report(error, {QUILLORA_BAD_COUNT,
-                              "the per-column count " + std::to_string(n) + " is below 1"});
-      }
-    }
-    return Deliver(quillora::ClassicalLayoutUtf8(input, count, o, kLineEnd), result, error);
+    const Utf8Outcome outcome = quillora::ClassicalLayoutUtf8(input, count, o, kLineEnd);
+    if (const auto failure = CountFailure(outcome, count)) return Report(error, *failure);
+    return Deliver(outcome, result, error);
   });
 }
 
