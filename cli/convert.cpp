@@ -153,16 +153,6 @@ struct Position {
   }
 };
 
-// How many bytes at the end of `bytes` may be the start of a character that the next read ends.
-std::size_t UnfinishedTail(std::string_view bytes) {
-  for (std::size_t back = 1; back <= std::min<std::size_t>(3, bytes.size()); ++back) {
-    const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
-    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    const std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    return need > back ? back : 0;
-  }
-  return 0;
-}
 
 // Converts what it is fed and writes the result. A large piece of text goes to two streams at
 // once, cut at a line end near its middle: no match reaches across a line end, so the second half
@@ -272,7 +262,7 @@ int RunConvert(const std::vector<std::string>& args) {
       return kFailed;
     }
     const std::string_view bytes(buffer.get(), held + static_cast<std::size_t>(got));
-    const std::size_t tail = got == 0 ? 0 : UnfinishedTail(bytes);
+    const std::size_t tail = got == 0 ? 0 : Utf8UnfinishedTail(bytes);
     const std::string_view whole = bytes.substr(0, bytes.size() - tail);
     const std::size_t invalid = FindInvalidUtf8(whole);
     if (invalid != std::string_view::npos) {

@@ -17,9 +17,9 @@ SIZES = (192, 512)
 def seal():
     """The pixel function of tools/make-icon.py, which draws the window's icon."""
     path = os.path.join(HERE, "..", "tools", "make-icon.py")
-    spec = importlib.util.spec_from_file_location("make_icon", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("make_icon", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module.pixel
 
 

@@ -20,6 +20,9 @@ char32_t Cp936CodePoint(std::uint16_t code);
 // The byte offset of the first sequence that is not valid UTF-8 (stray, truncated or overlong, a
 // surrogate, above U+10FFFF), or npos.
 std::size_t FindInvalidUtf8(std::string_view utf8);
+// For text that comes in pieces: how many bytes at the end of `bytes` may begin a character that
+// the next piece ends (0 to 3), so that a piece is checked, and converted, up to them.
+std::size_t Utf8UnfinishedTail(std::string_view bytes);
 // The length of the valid UTF-8 sequence at utf8[at] (at < size), or 0 when it is not one.
 std::size_t Utf8SequenceLength(std::string_view utf8, std::size_t at);
 

@@ -230,17 +230,6 @@ std::optional<Failure> CountFailure(const Utf8Outcome& outcome, std::string_view
   }
 }
 
-// Where a streamed text stands when a piece ends inside a character: how many bytes at the end
-// of `bytes` may start a character that the next piece ends.
-std::size_t UnfinishedTail(std::string_view bytes) {
-  for (std::size_t back = 1; back <= std::min<std::size_t>(3, bytes.size()); ++back) {
-    const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
-    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    const std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    return need > back ? back : 0;
-  }
-  return 0;
-}
 
 // Every string of the ambiguities, laid out after their records in one allocation.
 quillora_ambiguities Pack(const std::vector<quillora::PhraseGuess>& guesses) {
@@ -450,7 +439,7 @@ quillora_status quillora_converter_feed(quillora_converter* converter, const cha
       converter->taken += joined.size();
       converter->unfinished.clear();
     }
-    const std::size_t tail = UnfinishedTail(rest);
+    const std::size_t tail = quillora::Utf8UnfinishedTail(rest);
     const std::string_view whole = rest.substr(0, rest.size() - tail);
     const std::size_t invalid = quillora::FindInvalidUtf8(whole);
     if (invalid != std::string_view::npos) {

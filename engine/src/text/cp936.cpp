@@ -234,6 +234,15 @@ std::size_t FindInvalidUtf8(std::string_view utf8) {
   return std::string_view::npos;
 }
 
+std::size_t Utf8UnfinishedTail(std::string_view bytes) {
+  for (std::size_t back = 1; back <= std::min<std::size_t>(3, bytes.size()); ++back) {
+    const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if (detail::utf8::IsContinuation(c)) continue;  // look further back for the lead
+    return detail::utf8::LengthOf(c) > back ? back : 0;
+  }
+  return 0;
+}
+
 Cp936FromUtf8 Utf8ToCp936(std::string_view utf8, bool crlf_line_ends) {
   Cp936FromUtf8 r;
   Cp936Counter counter;
