@@ -168,8 +168,11 @@ bool Prepare(const char* text, std::size_t size, const char* convert, std::strin
   return true;
 }
 
-// Why a generator gave no result (after the checks of its arguments: the size limit) or refused.
-Failure FailureOf(const Utf8Outcome& outcome) {
+std::int32_t CountAsRead(std::string_view per_column);
+
+// Why a generator refused its text or gave no result, from the engine's reason; a count is named
+// as given and as read, as the command names it.
+Failure FailureOf(const Utf8Outcome& outcome, std::string_view per_column = {}) {
   using Field = Utf8Outcome::Field;
   const char* what = outcome.field == Field::kPerColumn   ? "the per-column count"
                      : outcome.field == Field::kMarker    ? "the marker"
@@ -189,13 +192,34 @@ Failure FailureOf(const Utf8Outcome& outcome) {
                                       "larger than " + std::to_string(quillora::kMaxTextLength) +
                                       " bytes"};
   }
+  using quillora::NoResult;
+  const std::string words(quillora::NoResultMessage(outcome.why));
+  switch (outcome.why) {
+    case NoResult::kEmptyInput:
+      return {QUILLORA_EMPTY_INPUT, words};
+    case NoResult::kEmptyMarker:
+      return {QUILLORA_EMPTY_MARKER, words};
+    case NoResult::kCountNotANumber:
+      return {QUILLORA_BAD_COUNT, words};
+    case NoResult::kCountBelowOne:
+      return {QUILLORA_BAD_COUNT, "the per-column count " +
+                                      std::to_string(CountAsRead(per_column)) + " is below 1"};
+    case NoResult::kCountWrapsAround:
+      return {QUILLORA_BAD_COUNT, "the per-column count '" + std::string(per_column) +
+                                      "' wraps around to " +
+                                      std::to_string(CountAsRead(per_column)) +
+                                      " in 32 bits, below 1"};
+    default:
+      break;
+  }
   return {QUILLORA_TOO_LARGE,
           "the result would be larger than " + std::to_string(quillora::kMaxTextLength) + " bytes"};
 }
 
-quillora_status Deliver(const Utf8Outcome& outcome, quillora_text* result, quillora_error* error) {
+quillora_status Deliver(const Utf8Outcome& outcome, quillora_text* result, quillora_error* error,
+                        std::string_view per_column = {}) {
   if (outcome.status != Utf8Cells::Status::kOk || !outcome.has_result) {
-    return Report(error, FailureOf(outcome));
+    return Report(error, FailureOf(outcome, per_column));
   }
   Give(outcome.text, result);
   return Ok(error);
@@ -209,26 +233,6 @@ std::int32_t CountAsRead(std::string_view per_column) {
   return quillora::ToInteger(coded);
 }
 
-// The layout's refusal of its count, in the command's words (it names the count as given and as
-// read); nullopt for any other outcome.
-std::optional<Failure> CountFailure(const Utf8Outcome& outcome, std::string_view per_column) {
-  if (outcome.has_result || outcome.status != Utf8Cells::Status::kOk) return std::nullopt;
-  switch (outcome.why) {
-    case quillora::NoResult::kCountNotANumber:
-      return Failure{QUILLORA_BAD_COUNT, std::string(quillora::NoResultMessage(outcome.why))};
-    case quillora::NoResult::kCountBelowOne:
-      return Failure{QUILLORA_BAD_COUNT, "the per-column count " +
-                                             std::to_string(CountAsRead(per_column)) +
-                                             " is below 1"};
-    case quillora::NoResult::kCountWrapsAround:
-      return Failure{QUILLORA_BAD_COUNT, "the per-column count '" + std::string(per_column) +
-                                             "' wraps around to " +
-                                             std::to_string(CountAsRead(per_column)) +
-                                             " in 32 bits, below 1"};
-    default:
-      return std::nullopt;
-  }
-}
 
 
 // Every string of the ambiguities, laid out after their records in one allocation.
@@ -305,7 +309,6 @@ quillora_status quillora_classical(const char* text, size_t size, const char* pe
     std::string converted;
     std::string_view input;
     if (!Prepare(text, size, convert, converted, input, failure)) return Report(error, failure);
-    if (input.empty()) return Report(error, {QUILLORA_EMPTY_INPUT, "the input is empty"});
 
     quillora::ClassicalOptions o;
     o.traditional = !(flags & QUILLORA_NO_TRADITIONAL) && !convert;
@@ -319,9 +322,7 @@ quillora_status quillora_classical(const char* text, size_t size, const char* pe
     if (separator) o.separator = separator;
     const std::string_view count = per_column ? std::string_view(per_column) : kDefaultPerColumn;
 
-    const Utf8Outcome outcome = quillora::ClassicalLayoutUtf8(input, count, o, kLineEnd);
-    if (const auto failure = CountFailure(outcome, count)) return Report(error, *failure);
-    return Deliver(outcome, result, error);
+    return Deliver(quillora::ClassicalLayoutUtf8(input, count, o, kLineEnd), result, error, count);
   });
 }
 
@@ -338,7 +339,6 @@ quillora_status quillora_slant(const char* text, size_t size, const char* conver
     std::string converted;
     std::string_view input;
     if (!Prepare(text, size, convert, converted, input, failure)) return Report(error, failure);
-    if (input.empty()) return Report(error, {QUILLORA_EMPTY_INPUT, "the input is empty"});
     quillora::SlantedOptions o;
     o.full_width_blanks = flags & QUILLORA_FULL_WIDTH_BLANKS;
     return Deliver(quillora::SlantedTextUtf8(input, o, kLineEnd), result, error);
@@ -353,7 +353,6 @@ quillora_status quillora_decorate(const char* text, size_t size, const char* mar
     Failure failure;
     if (!CheckText(text, size, failure)) return Report(error, failure);
     const std::string_view m = marker ? std::string_view(marker) : kDefaultMarker;
-    if (m.empty()) return Report(error, {QUILLORA_EMPTY_MARKER, "the marker is empty"});
     const std::string_view input = size ? std::string_view(text, size) : std::string_view();
     return Deliver(quillora::DecorateTextUtf8(input, m, kLineEnd), result, error);
   });
