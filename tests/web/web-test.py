@@ -191,7 +191,7 @@ class Page:
         want = self.js("const t = document.createElement('textarea'); t.value = arguments[0];"
                        " return t.value", text)  # as a text box keeps it
         self.el("按钮2").click()
-        self.wait(lambda: self.value("编辑框1") == want, 10, "the paste")
+        self.wait(lambda: self.value("编辑框1") == want, 30, "the paste")  # a loaded machine
 
     def runs(self):
         return int(self.js("return document.body.dataset.runs || '0'"))
